@@ -1,0 +1,89 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <cmath>
+
+#include "platform/memory.h"
+
+namespace pc::clock {
+
+namespace {
+
+bool g_virtual = false;
+int64_t g_virtual_serial = 0;
+uint32_t g_midnight_offset = 0;  // ticks since midnight when Serial() was 0
+int64_t g_start_ns = 0;          // monotonic time when Serial() was 0
+bool g_started = false;
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+constexpr double kNsPerTick = 1e9 / kTicksPerSecond;
+
+void StartReal() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  time_t secs = now.tv_sec;
+  tm local{};
+  ::localtime_r(&secs, &local);
+  double since_midnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  g_midnight_offset = uint32_t(since_midnight * kTicksPerSecond) % kTicksPerDay;
+  g_start_ns = MonotonicNs();
+  g_started = true;
+}
+
+}  // namespace
+
+int64_t Serial() {
+  if (g_virtual) return g_virtual_serial;
+  if (!g_started) StartReal();
+  return int64_t(double(MonotonicNs() - g_start_ns) / kNsPerTick);
+}
+
+uint32_t Ticks() { return uint32_t((g_midnight_offset + Serial()) % kTicksPerDay); }
+
+int64_t NanosUntil(int64_t serial) {
+  if (g_virtual) return 0;
+  if (!g_started) StartReal();
+  int64_t at = g_start_ns + int64_t(std::ceil(double(serial) * kNsPerTick));
+  int64_t left = at - MonotonicNs();
+  return left > 0 ? left : 0;
+}
+
+void UseVirtual(uint32_t ticks) {
+  g_virtual = true;
+  g_virtual_serial = 0;
+  g_midnight_offset = ticks % kTicksPerDay;
+}
+
+void UseReal() {
+  g_virtual = false;
+  StartReal();
+}
+
+bool IsVirtual() { return g_virtual; }
+
+void Advance(int64_t ticks) {
+  if (g_virtual && ticks > 0) g_virtual_serial += ticks;
+}
+
+void SetTicks(uint32_t ticks) {
+  g_midnight_offset = uint32_t((int64_t(ticks % kTicksPerDay) - Serial() % kTicksPerDay + kTicksPerDay) % kTicksPerDay);
+}
+
+void SyncBda() {
+  // 0040:006C the counter, 0040:0070 the flag that midnight has passed since the last read.
+  static int64_t last_day = -1;
+  int64_t total = g_midnight_offset + Serial();
+  uint32_t t = uint32_t(total % kTicksPerDay);
+  int64_t day = total / kTicksPerDay;
+  for (int i = 0; i < 4; ++i) mem::WriteLinear(0x46C + i, uint8_t(t >> (8 * i)));
+  if (last_day >= 0 && day != last_day) mem::WriteLinear(0x470, 1);
+  last_day = day;
+}
+
+}  // namespace pc::clock

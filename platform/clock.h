@@ -1,0 +1,30 @@
+// The BIOS tick clock: 1193180/65536 ticks a second counted from local midnight, wrapping at
+// midnight as the BIOS does. Tests switch to a virtual clock that moves only when told.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::clock {
+
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+
+// Ticks since this process started, never wrapping: what deadlines are measured in.
+int64_t Serial();
+// The BIOS tick counter (0040:006C): ticks since midnight.
+uint32_t Ticks();
+// Nanoseconds from now until Serial() reaches serial (0 when it has).
+int64_t NanosUntil(int64_t serial);
+
+// Virtual clock for tests: time stands still until Advance moves it.
+void UseVirtual(uint32_t ticks_since_midnight);
+void UseReal();
+bool IsVirtual();
+void Advance(int64_t ticks);
+// Sets the virtual counter (to test the wrap at midnight).
+void SetTicks(uint32_t ticks_since_midnight);
+
+// Writes the counter and the midnight flag into the BIOS data area.
+void SyncBda();
+
+}  // namespace pc::clock

@@ -1,0 +1,81 @@
+// DOS files and drives over host directories. Names are 8.3 and compared without regard to
+// case; host entries without a valid 8.3 name are invisible; paths never leave their drive.
+//
+// Every operation that fails raises its error number through RaiseError (errors.h): when the
+// handler answers Retry the operation is tried again, when it answers Resume the operation
+// returns the failure result given below.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc::dos {
+
+constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+                  kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20;
+
+// The file slots' open modes. Random is read and write at any byte, created when missing.
+enum class Mode { Input, Output, Append, Random };
+using Handle = int;  // -1: none
+
+Handle Open(std::string_view name, Mode mode);          // -1
+bool Close(Handle h);
+int32_t Read(Handle h, void* buffer, int32_t count);    // bytes read, 0 at the end; -1
+bool Write(Handle h, const void* data, int32_t count);  // false
+// One text line without its end (CR LF, lone CR or lone LF); false at the end of the file.
+// A line longer than 32767 bytes is cut there and the rest of it skipped.
+bool ReadLine(Handle h, std::string& line);
+bool Seek(Handle h, int32_t position);                  // byte position from 0
+int32_t Tell(Handle h);
+int32_t Length(Handle h);                               // -1
+bool AtEnd(Handle h);
+
+bool Delete(std::string_view name);
+bool Rename(std::string_view from, std::string_view to);
+bool MakeDir(std::string_view name);
+bool RemoveDir(std::string_view name);
+bool ChangeDir(std::string_view name);
+int GetAttributes(std::string_view name);               // the attribute byte; -1
+bool SetAttributes(std::string_view name, uint8_t attributes);
+
+// Find first / next with DOS wildcards and attribute masks: normal files always match, hidden,
+// system and directory entries only when their bit is in the mask.
+struct FindEntry {
+  std::string name;  // "NAME.EXT" in capitals
+  uint8_t attributes = 0;
+  int32_t size = 0;
+};
+struct FindState {
+  std::string host_dir, pattern;
+  uint8_t mask = 0;
+  size_t next = 0;
+};
+// false when nothing (more) matches; that is no error. A drive that is not ready raises 71.
+bool FindFirst(std::string_view pattern, uint8_t mask, FindState& state, FindEntry& entry);
+bool FindNext(FindState& state, FindEntry& entry);
+
+int CurrentDrive();                   // 0 = A
+bool SetCurrentDrive(int drive);      // false when the drive does not exist (no error raised)
+bool DriveExists(int drive);
+// The current directory of a drive as service 47h gives it: without drive and leading "\",
+// empty at the root; nullopt (after raising 71) when the drive cannot be read.
+std::optional<std::string> CurrentDir(int drive);
+// Free bytes, capped at 2^31 - 1; -1 when the drive cannot be read.
+int32_t FreeBytes(int drive);
+
+// The host path a DOS name stands for (the file need not exist); nullopt for a name that is
+// not valid or leaves its drive.
+std::optional<std::string> HostPath(std::string_view name);
+
+// Test faults.
+enum class DriveFault { None, NotReady, WriteProtected, Full };
+void SetDriveFault(int drive, DriveFault fault);
+// The n-th write from now (1 = the next) fails with code.
+void FailNthWrite(int n, int16_t code);
+
+// Closes every handle and sets the drives and current directories from the profile.
+void Reset();
+
+}  // namespace pc::dos

@@ -1,0 +1,45 @@
+// The BIOS keyboard: the type-ahead buffer in the BIOS data area (head and tail words at
+// 0040:001A and 0040:001C, 16 words from 0040:001E), the shift flags at 0040:0017, and a hook
+// that sees every key before the buffer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace pc::kbd {
+
+// Shift-flag bits of 0040:0017.
+constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08,
+                  kNumLock = 0x20;
+
+// One key as the keyboard interrupt sees it: the BIOS key word (scan code * 256 + character)
+// and the shift state held while it was pressed.
+struct KeyEvent {
+  uint16_t word = 0;
+  uint8_t shift = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// The hook sees every key first; returning true swallows it (it never reaches the buffer).
+using KeyHook = std::function<bool(const KeyEvent&)>;
+KeyHook SetKeyHook(KeyHook hook);
+
+// What the keyboard interrupt does with a key: hook, then the buffer (a full buffer beeps and
+// drops the key, as the BIOS does).
+void Press(const KeyEvent& key);
+
+// BIOS keyboard service 00h: waits for a key and returns its word.
+uint16_t ReadKey();
+// Service 01h: the next key word without taking it, or -1 when the buffer is empty. Input
+// waiting at the terminal is taken in first.
+int32_t PeekKey();
+// Service 02h.
+uint8_t ShiftFlags();
+
+// Blocks until a key is in the buffer or the next tick, whichever comes first: what a
+// polling loop calls between two polls so that it burns no CPU.
+void IdleUntilEvent();
+
+void Reset();
+
+}  // namespace pc::kbd

@@ -1,0 +1,25 @@
+// Turns the bytes a terminal sends into BIOS key words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace pc {
+
+struct KeyDecoder {
+  // Decodes bytes; complete keys are appended to out. An ESC that may start a sequence or an
+  // Alt+key stays pending until more bytes come or Expire is called.
+  void Feed(std::string_view bytes, std::vector<kbd::KeyEvent>& out);
+  // The wait for the rest of a pending sequence is over: a lone ESC becomes Esc.
+  void Expire(std::vector<kbd::KeyEvent>& out);
+  bool Pending() const { return !pending.empty(); }
+
+  std::string pending;    // bytes of an unfinished sequence or UTF-8 character
+  bool in_paste = false;  // inside bracketed paste
+};
+
+}  // namespace pc

@@ -1,0 +1,106 @@
+#include "platform/memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+
+namespace pc::mem {
+
+namespace {
+
+// Everything this process keeps for itself; the shared ranges point elsewhere once attached.
+std::vector<uint8_t> g_local(kSize);
+uint8_t* g_shared = nullptr;  // the mapped file, ConventionalEnd() bytes
+size_t g_shared_size = 0;
+
+bool IsShared(uint32_t lin) {
+  return g_shared && lin < g_shared_size && (lin < kBdaStart || lin >= kBdaEnd);
+}
+
+uint8_t* At(uint32_t lin) {
+  lin %= kSize;
+  return IsShared(lin) ? g_shared + lin : g_local.data() + lin;
+}
+
+// The tick counter and midnight flag are live: refresh them before they are read.
+void BeforeRead(uint32_t lin, uint32_t n) {
+  if (lin < 0x471 && lin + n > 0x46C) clock::SyncBda();
+}
+
+}  // namespace
+
+uint32_t ConventionalEnd() { return uint32_t(Machine().memory_kb) * 1024; }
+
+uint8_t ReadLinear(uint32_t lin) {
+  BeforeRead(lin, 1);
+  return *At(lin);
+}
+void WriteLinear(uint32_t lin, uint8_t value) { *At(lin) = value; }
+
+uint8_t PeekByte(uint16_t seg, uint16_t off) { return ReadLinear(Linear(seg, off)); }
+void PokeByte(uint16_t seg, uint16_t off, uint8_t v) { WriteLinear(Linear(seg, off), v); }
+
+uint16_t PeekWord(uint16_t seg, uint16_t off) {
+  uint32_t l = Linear(seg, off);
+  BeforeRead(l, 2);
+  return uint16_t(*At(l) | (*At(l + 1) << 8));
+}
+void PokeWord(uint16_t seg, uint16_t off, uint16_t v) {
+  uint32_t l = Linear(seg, off);
+  *At(l) = uint8_t(v);
+  *At(l + 1) = uint8_t(v >> 8);
+}
+uint32_t PeekDword(uint16_t seg, uint16_t off) {
+  return PeekWord(seg, off) | uint32_t(PeekWord(seg, uint16_t(off + 2))) << 16;
+}
+void PokeDword(uint16_t seg, uint16_t off, uint32_t v) {
+  PokeWord(seg, off, uint16_t(v));
+  PokeWord(seg, uint16_t(off + 2), uint16_t(v >> 16));
+}
+
+uint8_t* Ptr(uint32_t lin, size_t n) {
+  if (n == 0 || lin + n > kSize) return nullptr;
+  if (IsShared(lin) != IsShared(uint32_t(lin + n - 1))) return nullptr;
+  if (lin < kBdaEnd && lin + n > kBdaStart && (lin < kBdaStart || lin + n > kBdaEnd)) return nullptr;
+  BeforeRead(lin, uint32_t(n));
+  return At(lin);
+}
+
+bool AttachShared(const std::string& path) {
+  DetachShared();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  size_t size = ConventionalEnd();
+  bool fresh = ::fstat(fd, &st) == 0 && st.st_size == 0;
+  if ((st.st_size != off_t(size) && ::ftruncate(fd, off_t(size)) != 0)) {
+    ::close(fd);
+    return false;
+  }
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (p == MAP_FAILED) return false;
+  g_shared = static_cast<uint8_t*>(p);
+  g_shared_size = size;
+  return fresh;
+}
+
+void DetachShared() {
+  if (g_shared) ::munmap(g_shared, g_shared_size);
+  g_shared = nullptr;
+  g_shared_size = 0;
+}
+
+void Reset() {
+  DetachShared();
+  std::fill(g_local.begin(), g_local.end(), 0);
+}
+
+}  // namespace pc::mem

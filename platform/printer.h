@@ -1,0 +1,38 @@
+// The parallel ports LPT1 and LPT2: the BIOS printer service and the DOS devices LPTn/PRN.
+// Port numbers are 0-based (0 = LPT1), as the BIOS counts them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::printer {
+
+// Status-byte bits: 0x80 not busy, 0x40 acknowledge, 0x20 out of paper, 0x10 selected,
+// 0x08 I/O error, 0x01 time-out. A ready printer answers 0x90.
+constexpr uint8_t kReady = 0x90;
+
+uint8_t Status(int port);                   // service 02h
+uint8_t PrintChar(int port, uint8_t byte);  // service 00h: the status after sending
+uint8_t Initialise(int port);               // service 01h
+
+// The DOS device: writes bytes, raising 24, 25 or 27 when the port times out, faults or is out
+// of paper. Returns false when the handler resumed after such an error.
+bool DeviceWrite(int port, const uint8_t* data, int32_t count);
+
+// Ends the current job of every port that has been idle long enough (all of them when
+// at_exit): a spool file is closed, a CUPS job submitted.
+void EndIdleJobs(bool at_exit);
+
+// The simulated target of a test ("sim" in the profile): its status and faults, and the bytes
+// it received.
+struct Simulated {
+  bool offline = false;
+  long paper_out_after = -1;  // bytes until the paper runs out; -1 never
+  bool fault = false;
+  std::string received;
+};
+Simulated& Sim(int port);
+
+void Reset();
+
+}  // namespace pc::printer

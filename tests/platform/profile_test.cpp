@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/machine.h"
+
+namespace {
+
+std::string WriteProfile(const std::string& text) {
+  auto path = std::filesystem::temp_directory_path() / ("qvt-profile-" + std::to_string(::getpid()) + ".ini");
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+TEST(Profile, MissingFileGivesDefaults) {
+  pc::Profile p = pc::LoadProfileFile("", "/tmp/h");
+  EXPECT_EQ(p.drives.at('C').host, "/tmp/h/c");
+  EXPECT_EQ(p.drives.size(), 1u);
+  EXPECT_EQ(p.dos_version, 622);
+  EXPECT_EQ(p.dos_cwd, "C:\\QVT");
+  EXPECT_EQ(p.lpt[0].target, "spool:/tmp/h/printed");
+  EXPECT_EQ(p.lpt[1].target, "none");
+  EXPECT_EQ(p.adapter, pc::Adapter::VgaColour);
+}
+
+TEST(Profile, ReadsEveryKindOfKey) {
+  std::string path = WriteProfile(
+      "drive.A = floppy\n"
+      "drive.A.readonly = yes\n"
+      "lpt2 = file:/tmp/out.prn\nlpt2.idle = 5\nsound = off\n"
+      "[dos]\nversion = 3.3\ncwd = c:\\labels\nhome = C:\\QVT\n"
+      "[bios]\nfloppies = 2\nprinters = 1\n"
+      "[video]\nadapter = hercules\n"
+      "[memory]\nkb = 256\n");
+  pc::Profile p = pc::LoadProfileFile(path, "/tmp/h");
+  auto dir = std::filesystem::path(path).parent_path();
+  EXPECT_EQ(p.drives.at('A').host, (dir / "floppy").string());
+  EXPECT_TRUE(p.drives.at('A').readonly);
+  EXPECT_EQ(p.dos_version, 330);
+  EXPECT_EQ(p.dos_cwd, "C:\\LABELS");
+  EXPECT_EQ(p.dos_home, "C:\\QVT\\");
+  EXPECT_EQ(p.floppies, 2);
+  EXPECT_EQ(p.adapter, pc::Adapter::Hercules);
+  EXPECT_EQ(p.memory_kb, 256);
+  EXPECT_EQ(p.lpt[1].target, "file:/tmp/out.prn");
+  EXPECT_EQ(p.lpt[1].idle_seconds, 5);
+  EXPECT_FALSE(p.sound_bell);
+  std::filesystem::remove(path);
+}
+
+TEST(Profile, BadLinesNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"dos.version = 6.22\ncolour = red\n", ", line 2: unknown key \"colour\""},
+      {"memory.kb = lots\n", ", line 1: bad value \"lots\" for memory.kb"},
+      {"\n\nvideo.adapter = plasma\n", ", line 3: bad value \"plasma\" for video.adapter"},
+      {"lpt1 = printer\n", ", line 1: bad value \"printer\" for lpt1"},
+      {"drive.C.speed = 9\n", ", line 1: unknown key \"drive.c.speed\""},
+      {"just words\n", ", line 1: not a \"key = value\" line"},
+  };
+  for (const Case& c : cases) {
+    std::string path = WriteProfile(c.text);
+    try {
+      pc::LoadProfileFile(path, "/tmp/h");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const pc::ProfileError& e) {
+      EXPECT_EQ(std::string(e.what()), path + c.expected);
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+TEST(Profile, EquipmentWord) {
+  pc::Profile p = pc::LoadProfileFile("", "/tmp/h");
+  p.floppies = 2;
+  p.printers = 3;
+  p.serial = 2;
+  uint16_t w = pc::EquipmentWord(p);
+  EXPECT_EQ((w >> 6 & 3) + 1, 2);
+  EXPECT_EQ(w >> 14 & 3, 3);
+  EXPECT_EQ(w >> 9 & 7, 2);
+}
+
+}  // namespace
