@@ -12,8 +12,9 @@ namespace {
 struct QuietBackend final : Backend {
   void Present() override {}
   void Pump() override {}
-  void Wait(int64_t until, bool) override {
+  void Wait(int64_t until, bool for_key) override {
     if (clock::IsVirtual()) {
+      if (for_key) throw ScriptExhausted{};
       clock::Advance(until - clock::Serial());
       return;
     }

@@ -16,9 +16,14 @@ struct Backend {
   // Blocks until input has been handed to the keyboard or clock::Serial() reaches until.
   // for_key: the program waits for a key and has nothing else to do.
   virtual void Wait(int64_t until_serial, bool for_key) = 0;
+  // Sounds the terminal's bell (the speaker has no other way out of the emulated PC).
+  virtual void Bell() {}
   // Gives the terminal back as it was found; lines are then written as plain text on it.
   virtual void Shutdown(const std::string& last_words) = 0;
 };
+
+// Thrown when a test's script has no more keys and the program waits for one.
+struct ScriptExhausted {};
 
 // The backend of this process; without one set, a quiet one that only sleeps.
 Backend& CurrentBackend();

@@ -101,6 +101,8 @@ void DetachShared() {
 void Reset() {
   DetachShared();
   std::fill(g_local.begin(), g_local.end(), 0);
+  PokeWord(0x40, 0x10, EquipmentWord(Machine()));
+  PokeWord(0x40, 0x13, uint16_t(Machine().memory_kb));
 }
 
 }  // namespace pc::mem

@@ -1,6 +1,7 @@
 // Starting and ending a program on the emulated PC.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ namespace pc {
 struct ProgramInfo {
   std::string file;         // the program's file in the suite's directory: "QVT.EXE"
   bool needs_screen = false;  // full-screen program: needs a terminal
+  uint16_t paragraphs = 0x1000;  // size of its program block
 };
 
 // Boots the machine for one program, runs main and shuts down: reads the profile (a bad one:

@@ -1,0 +1,5 @@
+#include "platform/dos.h"
+
+namespace pc::dos {
+void Reset() {}
+}  // namespace pc::dos

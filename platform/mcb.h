@@ -1,0 +1,32 @@
+// DOS memory on the emulated PC: the list of lists and the chain of memory control blocks in
+// shared memory. A block remembers the host process that owns it, so that the block of a
+// process that died is given back when the next program starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::mcb {
+
+// Attaches the machine's shared memory file ($QVT_HOME/run/memory), lays out a fresh DOS area
+// and chain when the file is new, gives back the blocks of dead processes, and allocates this
+// process's program block of the given size in paragraphs. False when that block does not
+// fit.
+bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs);
+// Frees every block this process owns (a resident program keeps its block until removed).
+void EndProcess();
+// Lays out the DOS area and chain in private memory: what unit tests start from.
+void FormatPrivate();
+
+// DOS services 48h, 49h and 4Ah on the chain; segments are those of the blocks' data.
+uint16_t Allocate(uint16_t paragraphs);  // 0 when no block is large enough
+bool Free(uint16_t segment);
+bool Resize(uint16_t segment, uint16_t paragraphs);
+// The largest block that could still be allocated, in paragraphs.
+uint16_t LargestFree();
+// The segment of this process's program block (its PSP).
+uint16_t ProgramSegment();
+// The address DOS service 52h gives: the word at offset -2 is the first MCB's segment.
+void ListOfLists(uint16_t& segment, uint16_t& offset);
+
+}  // namespace pc::mcb

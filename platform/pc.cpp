@@ -1,0 +1,104 @@
+#include "platform/pc.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mcb.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/printer.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace pc {
+
+namespace {
+
+std::string g_tail;
+std::string g_program_file;
+std::string g_last_words;
+
+// The machine as it is when a program starts, apart from shared memory.
+void ResetDevices() {
+  SetErrorHandler({});
+  ClearLastError();
+  mem::Reset();
+  ResetPorts();
+  if (Machine().virtual_clock)
+    clock::UseVirtual(0);
+  else
+    clock::UseReal();
+  video::Reset();
+  kbd::Reset();
+  printer::Reset();
+  dos::Reset();
+  g_last_words.clear();
+}
+
+}  // namespace
+
+const std::string& CommandTail() { return g_tail; }
+std::string ProgramPath() { return Machine().dos_home + g_program_file; }
+int DosVersion() { return Machine().dos_version; }
+void SetLastWords(const std::string& text) { g_last_words = text; }
+
+void BootForTest() {
+  SetBackend(nullptr);
+  Machine() = LoadProfileFile("", std::filesystem::temp_directory_path() / "qvt-test-home");
+  Machine().virtual_clock = true;
+  g_tail.clear();
+  g_program_file = "TEST.EXE";
+  ResetDevices();
+  mcb::FormatPrivate();
+}
+
+int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::function<int()>& main) {
+  try {
+    Machine() = LoadProfile();
+  } catch (const ProfileError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
+  g_program_file = info.file;
+  g_tail.clear();
+  for (int i = 1; i < argc; ++i) g_tail += (i > 1 ? " " : "") + std::string(argv[i]);
+  ResetDevices();
+
+  std::error_code ec;
+  std::filesystem::path run = std::filesystem::path(Machine().home) / "run";
+  std::filesystem::create_directories(run, ec);
+  if (!mcb::StartProcess((run / "memory").string(), info.paragraphs)) {
+    std::fprintf(stderr, "%s: not enough memory on this machine\n", info.file.c_str());
+    return 1;
+  }
+  if (info.needs_screen) {
+    std::string why;
+    std::unique_ptr<Backend> terminal = OpenTerminal(why);
+    if (!terminal) {
+      std::fprintf(stderr, "%s: %s\n", info.file.c_str(), why.c_str());
+      mcb::EndProcess();
+      return 1;
+    }
+    SetBackend(std::move(terminal));
+  }
+
+  int code = 0;
+  try {
+    code = main();
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  }
+  printer::EndIdleJobs(true);
+  CurrentBackend().Shutdown(g_last_words);
+  SetBackend(nullptr);
+  mcb::EndProcess();
+  return code;
+}
+
+}  // namespace pc
