@@ -1,8 +1,277 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/keydecode.h"
+#include "platform/machine.h"
+#include "platform/terminal_guard.h"
+#include "platform/terminal_render.h"
+#include "platform/video.h"
+
 namespace pc {
-std::unique_ptr<Backend> OpenTerminal(std::string& error) {
-  error = "no terminal yet";
-  return nullptr;
+
+namespace {
+
+int64_t NowNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
+
+// Raw input with CR and LF kept apart (Ctrl+Enter arrives as LF), no signals from keys, and
+// reads that return at once with what there is.
+termios RawSettings(termios t) {
+  t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~tcflag_t(OPOST);
+  t.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+// Alternate screen, no wrap at the last column (the bottom right cell must not scroll), and
+// on terminals that know them bracketed paste, modifyOtherKeys and the kitty keyboard
+// protocol's first level (so that Ctrl+Enter can be told from Enter).
+std::string TakeBytes(const term::Style& style) {
+  std::string s = "\x1b[?1049h\x1b[?7l";
+  if (!style.linux_console) s += "\x1b[?2004h\x1b[>4;1m\x1b[>1u";
+  return s;
+}
+
+std::string GiveBackBytes(const term::Style& style) {
+  std::string s;
+  if (!style.linux_console) s += "\x1b[<u\x1b[>4;0m\x1b[?2004l";
+  s += "\x1b[0m";
+  s += style.linux_console ? "\x1b[?0c" : "\x1b[0 q";
+  s += "\x1b[?25h\x1b[?7h\x1b[?1049l";
+  return s;
+}
+
+// Text lines (CR LF, LF or a lone CR between them) as plain UTF-8 lines, trailing blanks cut.
+std::string PlainLines(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    size_t last = end;
+    while (last > start && (text[last - 1] == ' ' || text[last - 1] == '\0')) --last;
+    for (size_t i = start; i < last; ++i) out += cp437::Utf8(uint8_t(text[i]));
+    out += "\r\n";
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
+// Word-wrapped to the width, so that it reads on however narrow a terminal.
+std::string SizeNotice(int cols, int rows) {
+  std::string text = "This program needs a terminal of at least " +
+                     std::to_string(video::kColumns) + " x " + std::to_string(video::kRows) +
+                     "; this one is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                     ". Please make it larger.";
+  std::string out = "\x1b[0m\x1b[2J\x1b[H", line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    if (!line.empty() && int(line.size() + 1 + word.size()) > cols) {
+      out += line + "\r\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
+struct Terminal final : Backend {
+  int fd;
+  int wake_read, wake_write;
+  term::Style style;
+  term::Shown shown;
+  KeyDecoder decoder;
+  int64_t last_input_ns = 0;
+  uint64_t keys_handed = 0;
+  int notice_cols = -1, notice_rows = -1;  // size the notice was shown for
+  bool open = true;
+
+  Terminal(int tty, int wake[2], term::Style s)
+      : fd(tty), wake_read(wake[0]), wake_write(wake[1]), style(s) {}
+  ~Terminal() override { Shutdown(""); }
+
+  void Write(const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t n = ::write(fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // the terminal is gone; the hangup ends the program
+      p += n;
+      left -= size_t(n);
+    }
+  }
+
+  // Takes the events of the wake-up pipe; true when the screen must be painted afresh.
+  bool TakeWakeups() {
+    char events[64];
+    bool repaint = false;
+    ssize_t n;
+    while ((n = ::read(wake_read, events, sizeof events)) > 0) repaint = true;
+    if (repaint) shown.valid = false;
+    return repaint;
+  }
+
+  // The terminal's size; 0 x 0 when it cannot say (then it is taken as large enough).
+  void Size(int& cols, int& rows) const {
+    winsize ws{};
+    cols = rows = 0;
+    if (::ioctl(fd, TIOCGWINSZ, &ws) == 0) {
+      cols = ws.ws_col;
+      rows = ws.ws_row;
+    }
+  }
+
+  // The terminal has hung up: the program ends as it would on a hangup signal.
+  [[noreturn]] void HungUp() {
+    ::raise(SIGHUP);
+    std::_Exit(129);
+  }
+
+  // Blocks until a signal event arrives (input stays where it is, for later).
+  void AwaitWakeup() {
+    pollfd fds[2] = {{wake_read, POLLIN, 0}, {fd, 0, 0}};
+    if (::poll(fds, 2, -1) < 0) return;
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) HungUp();
+  }
+
+  void Present() override {
+    if (!open) return;
+    TakeWakeups();
+    for (;;) {
+      int cols, rows;
+      Size(cols, rows);
+      if ((cols == 0 && rows == 0) || (cols >= video::kColumns && rows >= video::kRows)) break;
+      if (cols != notice_cols || rows != notice_rows) Write(SizeNotice(cols, rows));
+      notice_cols = cols;
+      notice_rows = rows;
+      shown.valid = false;
+      AwaitWakeup();
+      TakeWakeups();
+    }
+    notice_cols = notice_rows = -1;
+    Write(term::RenderFrame(shown, video::Page(), video::GetCursor(), style));
+  }
+
+  void Hand(std::vector<kbd::KeyEvent>& events) {
+    for (const kbd::KeyEvent& key : events) kbd::Press(key);
+    keys_handed += events.size();
+    events.clear();
+  }
+
+  int64_t AltWaitNs() const { return int64_t(Machine().alt_wait_ms) * 1000000; }
+
+  void Pump() override {
+    if (!open) return;
+    if (TakeWakeups()) Present();
+    std::vector<kbd::KeyEvent> events;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      decoder.Feed(std::string_view(buf, size_t(n)), events);
+      last_input_ns = NowNs();
+      Hand(events);
+    }
+    if (decoder.Pending() && NowNs() - last_input_ns >= AltWaitNs()) {
+      decoder.Expire(events);
+      Hand(events);
+    }
+  }
+
+  void Wait(int64_t until_serial, bool for_key) override {
+    if (!open) return;
+    if (clock::IsVirtual() && !for_key) {
+      clock::Advance(until_serial - clock::Serial());
+      Pump();
+      return;
+    }
+    uint64_t before = keys_handed;
+    for (;;) {
+      Pump();
+      if (keys_handed != before) return;
+      // -1: no deadline (a virtual clock moves only when a test says so).
+      int64_t ns = clock::IsVirtual() ? -1 : clock::NanosUntil(until_serial);
+      if (ns == 0) return;
+      if (decoder.Pending()) {
+        int64_t esc = std::max<int64_t>(0, last_input_ns + AltWaitNs() - NowNs());
+        if (ns < 0 || esc < ns) ns = esc;
+      }
+      timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+      pollfd fds[2] = {{fd, POLLIN, 0}, {wake_read, POLLIN, 0}};
+      if (::ppoll(fds, 2, ns < 0 ? nullptr : &timeout, nullptr) < 0 && errno != EINTR) return;
+      if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HungUp();
+    }
+  }
+
+  void Bell() override {
+    if (open) Write("\a");
+  }
+
+  void Shutdown(const std::string& last_words) override {
+    if (!open) return;
+    open = false;
+    term::GiveTerminalBack();
+    Write(PlainLines(last_words));
+    ::close(fd);
+    ::close(wake_read);
+    ::close(wake_write);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenTerminal(std::string& error) {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("needs a terminal to show its screen, and there is none (/dev/tty: ") +
+            std::strerror(errno) + ")";
+    return nullptr;
+  }
+  termios saved{};
+  if (!::isatty(fd) || ::tcgetattr(fd, &saved) != 0) {
+    error = "needs a terminal to show its screen, and /dev/tty is not one";
+    ::close(fd);
+    return nullptr;
+  }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  term::Style style = term::StyleOf(std::getenv("TERM"), std::getenv("COLORTERM"));
+  term::TakeTerminal(fd, saved, RawSettings(saved), TakeBytes(style), GiveBackBytes(style),
+                     wake[1]);
+  return std::make_unique<Terminal>(fd, wake, style);
+}
+
 }  // namespace pc

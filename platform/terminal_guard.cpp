@@ -1,0 +1,149 @@
+#include "platform/terminal_guard.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace pc::term {
+
+namespace {
+
+// Everything a signal handler needs, set before the handlers are installed. The handlers
+// only read it and use async-signal-safe calls.
+struct Held {
+  int fd = -1, wake_fd = -1;
+  termios saved{}, raw{};
+  std::string take, give_back;
+  volatile sig_atomic_t taken = 0;
+};
+Held g_held;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT,
+                                 SIGBUS, SIGFPE,  SIGILL, SIGPIPE};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG];
+
+void WriteAll(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(g_held.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= size_t(n);
+  }
+}
+
+void Release() {
+  if (!g_held.taken) return;
+  g_held.taken = 0;
+  WriteAll(g_held.give_back);
+  ::tcsetattr(g_held.fd, TCSADRAIN, &g_held.saved);
+  ::tcflush(g_held.fd, TCIFLUSH);
+}
+
+void Retake() {
+  ::tcsetattr(g_held.fd, TCSADRAIN, &g_held.raw);
+  WriteAll(g_held.take);
+  g_held.taken = 1;
+}
+
+void Wake(char event) {
+  ssize_t ignored = ::write(g_held.wake_fd, &event, 1);
+  (void)ignored;
+}
+
+// Gives the terminal back, then lets the signal do what it did before we came.
+void OnFatal(int sig) {
+  Release();
+  ::sigaction(sig, &g_previous[sig], nullptr);
+  ::raise(sig);
+}
+
+void OnSuspend(int) {
+  int saved_errno = errno;
+  Release();
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);  // stops here; SIGCONT normally takes the terminal again
+  if (!g_held.taken) {
+    Retake();
+    Wake(kResumed);
+  }
+  struct sigaction again {};
+  again.sa_handler = OnSuspend;
+  again.sa_flags = SA_RESTART | SA_NODEFER;
+  ::sigaction(SIGTSTP, &again, nullptr);
+  errno = saved_errno;
+}
+
+// After a suspend the terminal is taken again. Stopped some other way, the program still has
+// its screen, but the shell may have changed the settings meanwhile.
+void OnResume(int) {
+  int saved_errno = errno;
+  if (g_held.taken)
+    ::tcsetattr(g_held.fd, TCSADRAIN, &g_held.raw);
+  else
+    Retake();
+  Wake(kResumed);
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  int saved_errno = errno;
+  Wake(kResized);
+  errno = saved_errno;
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART | SA_NODEFER;
+  ::sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, &g_previous[sig]);
+  // A signal the program was told to ignore (nohup, a shell without job control) stays so.
+  if (g_previous[sig].sa_handler == SIG_IGN) {
+    ::sigaction(sig, &g_previous[sig], nullptr);
+    return;
+  }
+  g_installed[sig] = true;
+}
+
+// A program that leaves through exit() still gives the terminal back.
+void AtExit() {
+  Release();
+}
+
+}  // namespace
+
+void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::string& take,
+                  const std::string& give_back, int wake_fd) {
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) std::atexit(AtExit);
+  at_exit_registered = true;
+  g_held.fd = fd;
+  g_held.wake_fd = wake_fd;
+  g_held.saved = saved;
+  g_held.raw = raw;
+  g_held.take = take;
+  g_held.give_back = give_back;
+  for (int sig : kFatalSignals) Install(sig, OnFatal);
+  Install(SIGTSTP, OnSuspend);
+  Install(SIGCONT, OnResume);
+  Install(SIGWINCH, OnResize);
+  Retake();
+}
+
+void GiveTerminalBack() {
+  Release();
+  for (int sig : kFatalSignals)
+    if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
+  for (int sig : kOtherSignals)
+    if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
+  for (bool& installed : g_installed) installed = false;
+}
+
+}  // namespace pc::term

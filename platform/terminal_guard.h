@@ -1,0 +1,21 @@
+// Keeping the terminal safe while the program runs: it is given back on every way out (a
+// fatal signal, exit), handed over and taken again around a suspend, and a resize is noted.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace pc::term {
+
+// What the wake-up pipe carries, one byte per event.
+constexpr char kResized = 'W', kResumed = 'C';
+
+// Takes the terminal at fd: raw settings and the take bytes; give_back undoes both (saved
+// holds the settings found). Installs the signal handlers; events go to wake_fd.
+void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::string& take,
+                  const std::string& give_back, int wake_fd);
+// Gives the terminal back as it was found (stray input drained) and removes the handlers.
+void GiveTerminalBack();
+
+}  // namespace pc::term

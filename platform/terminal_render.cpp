@@ -1,0 +1,128 @@
+#include "platform/terminal_render.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace pc::term {
+
+namespace {
+
+constexpr int kCells = video::kColumns * video::kRows;
+
+// The PC numbers its colours blue-green-red from bit 0, ANSI red-green-blue.
+int Ansi(int pc_colour) {
+  return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour >> 2) & 1);
+}
+
+// An attribute as graphic-rendition parameters.
+struct Rendition {
+  int fg = 0, bg = 0;
+  bool bold = false, blink = false;
+};
+
+Rendition RenditionOf(uint8_t attr, const Style& style) {
+  int fg = attr & 15, bg = attr >> 4;
+  if (style.eight_colours)
+    return {30 + Ansi(fg & 7), 40 + Ansi(bg & 7), (fg & 8) != 0, (bg & 8) != 0};
+  // Bit 7 shows as a bright background: blinking text is out of fashion on terminals, and
+  // the programs switch the adapter to intensity anyway.
+  return {(fg & 8 ? 90 : 30) + Ansi(fg & 7), (bg & 8 ? 100 : 40) + Ansi(bg & 7)};
+}
+
+// Sets the colours of attr, sending only the parameters that differ from what is set.
+void SetColours(std::string& out, Shown& shown, uint8_t attr, const Style& style) {
+  Rendition want = RenditionOf(attr, style);
+  Rendition have = shown.attr < 0 ? Rendition{} : RenditionOf(uint8_t(shown.attr), style);
+  std::string params = shown.attr < 0 ? "0" : "";
+  auto add = [&params](int n) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(n);
+  };
+  if (want.bold != have.bold) add(want.bold ? 1 : 22);
+  if (want.blink != have.blink) add(want.blink ? 5 : 25);
+  if (want.fg != have.fg) add(want.fg);
+  if (want.bg != have.bg) add(want.bg);
+  out += "\x1b[" + params + "m";
+  shown.attr = attr;
+}
+
+// Moves the terminal's cursor to row, col (0-based) by the shortest of: nothing, stepping
+// forward, writing the unchanged cells in between again, or an absolute move.
+void MoveTo(std::string& out, Shown& shown, int row, int col, const uint8_t* page) {
+  if (shown.row == row && shown.col == col) return;
+  std::string move = "\x1b[" + std::to_string(row + 1);
+  if (col > 0) move += ";" + std::to_string(col + 1);
+  move += "H";
+  if (shown.row == row && shown.col >= 0) {
+    int gap = col - shown.col;
+    std::string step =
+        "\x1b[" + (std::abs(gap) > 1 ? std::to_string(std::abs(gap)) : "") + (gap > 0 ? "C" : "D");
+    if (step.size() < move.size()) move = step;
+    std::string again;
+    for (int c = shown.col; c < col; ++c) {
+      const uint8_t* cell = page + 2 * (row * video::kColumns + c);
+      if (cell[1] != shown.attr) break;
+      again += cp437::Utf8(cell[0]);
+      if (c == col - 1 && again.size() <= move.size()) move = again;
+    }
+  }
+  out += move;
+  shown.row = row;
+  shown.col = col;
+}
+
+void WriteCell(std::string& out, Shown& shown, int index, const uint8_t* page, const Style& style) {
+  uint8_t ch = page[2 * index], attr = page[2 * index + 1];
+  MoveTo(out, shown, index / video::kColumns, index % video::kColumns, page);
+  if (attr != shown.attr) SetColours(out, shown, attr, style);
+  out += cp437::Utf8(ch);
+  // Terminals disagree about where the cursor stands after the last column.
+  if (++shown.col == video::kColumns) shown.row = shown.col = -1;
+}
+
+void ShowCursor(std::string& out, Shown& shown, const video::Cursor& cursor, const uint8_t* page,
+                const Style& style) {
+  // A cursor placed off the page is the old way of hiding it.
+  bool visible = cursor.visible() && cursor.row >= 0 && cursor.row < video::kRows &&
+                 cursor.col >= 0 && cursor.col < video::kColumns;
+  if (!visible) {
+    if (shown.visible != 0) out += "\x1b[?25l";
+    shown.visible = 0;
+    return;
+  }
+  // A thin cursor of the last scan lines is the line cursor; anything taller is the block.
+  int underline = cursor.end - cursor.start < 3 ? 1 : 0;
+  if (shown.underline != underline) {
+    if (style.linux_console)
+      out += underline ? "\x1b[?2c" : "\x1b[?6c";
+    else
+      out += underline ? "\x1b[4 q" : "\x1b[2 q";
+    shown.underline = underline;
+  }
+  MoveTo(out, shown, cursor.row, cursor.col, page);
+  if (shown.visible != 1) out += "\x1b[?25h";
+  shown.visible = 1;
+}
+
+}  // namespace
+
+std::string RenderFrame(Shown& shown, const uint8_t* page, const video::Cursor& cursor,
+                        const Style& style) {
+  std::string out;
+  if (!shown.valid) {
+    out += "\x1b[0m\x1b[2J";
+    shown = Shown{};
+  }
+  for (int i = 0; i < kCells; ++i)
+    if (!shown.valid || shown.page[2 * i] != page[2 * i] ||
+        shown.page[2 * i + 1] != page[2 * i + 1])
+      WriteCell(out, shown, i, page, style);
+  std::copy(page, page + video::kPageBytes, shown.page.begin());
+  shown.valid = true;
+  ShowCursor(out, shown, cursor, page, style);
+  return out;
+}
+
+}  // namespace pc::term
