@@ -19,6 +19,8 @@ struct Cursor {
   bool visible() const { return (start & 0x20) == 0 && start <= end; }
 };
 Cursor GetCursor();
+// Moves the cursor of page 0 (0-based row and column), as service 02h does.
+void SetCursorPosition(int row, int col);
 
 // BIOS video service (interrupt 10h): the registers in and out.
 struct Regs {
@@ -26,7 +28,8 @@ struct Regs {
 };
 void Int10(Regs& r);
 
-// Video state from the profile: mode, columns, CRT controller port in the BIOS data area.
+// Video state from the profile: mode, columns, CRT controller port and cursor in the BIOS data
+// area, a blank page, the status ports; the console TTY back to its start-up colours.
 void Reset();
 
 }  // namespace pc::video
