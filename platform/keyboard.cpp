@@ -1,11 +1,106 @@
 #include "platform/keyboard.h"
 
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/memory.h"
+
 namespace pc::kbd {
-KeyHook SetKeyHook(KeyHook) { return {}; }
-void Press(const KeyEvent&) {}
-uint16_t ReadKey() { return 0; }
-int32_t PeekKey() { return -1; }
-uint8_t ShiftFlags() { return 0; }
-void IdleUntilEvent() {}
-void Reset() {}
+
+namespace {
+
+// The keyboard's corner of the BIOS data area (offsets in segment 0040h). The head and tail
+// words hold offsets from 0040:0000 and are read from memory every time: programs empty the
+// buffer by storing 001Eh into both.
+constexpr uint16_t kBda = 0x40;
+constexpr uint16_t kFlags = 0x17, kHead = 0x1A, kTail = 0x1C;
+constexpr uint16_t kBufferStart = 0x1E, kBufferEnd = 0x3E;
+
+// The bits of the flag byte that say which shift keys are held; the lock bits above them
+// belong to the program (NumLockOff clears one) and are left alone.
+constexpr uint8_t kHeldKeys = kRightShift | kLeftShift | kCtrl | kAlt;
+
+KeyHook g_hook;
+
+uint16_t Head() {
+  return mem::PeekWord(kBda, kHead);
+}
+uint16_t Tail() {
+  return mem::PeekWord(kBda, kTail);
+}
+bool Empty() {
+  return Head() == Tail();
+}
+
+uint16_t SlotAfter(uint16_t slot) {
+  slot = uint16_t(slot + 2);
+  return slot >= kBufferEnd || slot < kBufferStart ? kBufferStart : slot;
+}
+
+uint16_t TakeHead() {
+  uint16_t head = Head();
+  uint16_t word = mem::PeekWord(kBda, head);
+  mem::PokeWord(kBda, kHead, SlotAfter(head));
+  return word;
+}
+
+}  // namespace
+
+KeyHook SetKeyHook(KeyHook hook) {
+  KeyHook previous = std::move(g_hook);
+  g_hook = std::move(hook);
+  return previous;
+}
+
+void Press(const KeyEvent& key) {
+  uint8_t flags = mem::PeekByte(kBda, kFlags);
+  mem::PokeByte(kBda, kFlags, uint8_t((flags & ~kHeldKeys) | (key.shift & kHeldKeys)));
+
+  // Called through a copy: a trap may disarm itself by replacing the hook while it runs.
+  KeyHook hook = g_hook;
+  if (hook && hook(key)) return;
+
+  uint16_t tail = Tail(), next = SlotAfter(tail);
+  if (next == Head()) {
+    CurrentBackend().Bell();
+    return;
+  }
+  mem::PokeWord(kBda, tail, key.word);
+  mem::PokeWord(kBda, kTail, next);
+}
+
+bool BufferFull() {
+  return SlotAfter(Tail()) == Head();
+}
+
+uint16_t ReadKey() {
+  while (Empty()) {
+    CurrentBackend().Present();
+    CurrentBackend().Wait(clock::Serial() + clock::kTicksPerDay, true);
+  }
+  return TakeHead();
+}
+
+int32_t PeekKey() {
+  CurrentBackend().Pump();
+  PresentThrottled();
+  return Empty() ? -1 : mem::PeekWord(kBda, Head());
+}
+
+uint8_t ShiftFlags() {
+  return mem::PeekByte(kBda, kFlags);
+}
+
+void IdleUntilEvent() {
+  if (!Empty()) return;
+  CurrentBackend().Present();
+  CurrentBackend().Wait(clock::Serial() + 1, true);
+}
+
+void Reset() {
+  g_hook = {};
+  mem::PokeWord(kBda, kHead, kBufferStart);
+  mem::PokeWord(kBda, kTail, kBufferStart);
+  mem::PokeByte(kBda, kFlags, 0);
+}
+
 }  // namespace pc::kbd

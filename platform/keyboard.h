@@ -27,6 +27,8 @@ KeyHook SetKeyHook(KeyHook hook);
 // What the keyboard interrupt does with a key: hook, then the buffer (a full buffer beeps and
 // drops the key, as the BIOS does).
 void Press(const KeyEvent& key);
+// True when the buffer has no free slot: the next key would be dropped.
+bool BufferFull();
 
 // BIOS keyboard service 00h: waits for a key and returns its word.
 uint16_t ReadKey();

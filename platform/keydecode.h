@@ -10,6 +10,11 @@
 
 namespace pc {
 
+// The key that types a code-page-437 character on the PC keyboard: printable ASCII with its
+// US scan code (shifted characters with Left Shift held), 13, 9, 8 and 27 as Enter, Tab,
+// Backspace and Esc, and any other code as Alt plus the numeric keypad gives it (scan code 0).
+kbd::KeyEvent CharKey(uint8_t code);
+
 struct KeyDecoder {
   // Decodes bytes; complete keys are appended to out. An ESC that may start a sequence or an
   // Alt+key stays pending until more bytes come or Expire is called.

@@ -1,0 +1,96 @@
+#include "platform/headless.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/keydecode.h"
+
+namespace pc {
+
+namespace {
+
+void PassTimeTo(int64_t serial) {
+  if (clock::IsVirtual()) {
+    clock::Advance(serial - clock::Serial());
+    return;
+  }
+  int64_t ns = clock::NanosUntil(serial);
+  timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+  ::nanosleep(&ts, nullptr);
+}
+
+}  // namespace
+
+kbd::KeyEvent keys::Alt(char letter) {
+  return {uint16_t(CharKey(uint8_t(letter)).word & 0xFF00), kbd::kAlt};
+}
+
+Headless& Headless::Key(kbd::KeyEvent key) {
+  Append({key, 0});
+  return *this;
+}
+
+Headless& Headless::Type(std::string_view text) {
+  for (char c : text) Key(CharKey(uint8_t(c)));
+  return *this;
+}
+
+Headless& Headless::Pause(int64_t ticks) {
+  if (ticks > 0) Append({{}, ticks});
+  return *this;
+}
+
+void Headless::Append(const Step& step) {
+  if (steps_.empty()) since_ = clock::Serial();
+  steps_.push_back(step);
+}
+
+// Presses every key that is due and fits; true when at least one was pressed.
+bool Headless::HandOverDue() {
+  bool pressed = false;
+  while (!steps_.empty()) {
+    Step step = steps_.front();
+    if (step.pause > 0) {
+      if (clock::Serial() < since_ + step.pause) break;
+      since_ += step.pause;
+      steps_.pop_front();
+      continue;
+    }
+    if (kbd::BufferFull()) break;
+    steps_.pop_front();  // before the press: a hook may add to the script
+    kbd::Press(step.key);
+    since_ = clock::Serial();
+    pressed = true;
+  }
+  return pressed;
+}
+
+void Headless::Wait(int64_t until, bool for_key) {
+  if (HandOverDue()) return;
+  if (steps_.empty()) {
+    if (for_key) throw ScriptExhausted{};
+    PassTimeTo(until);
+    return;
+  }
+  // The first step is a pause, or a key held back by a full buffer.
+  const Step& next = steps_.front();
+  PassTimeTo(next.pause > 0 ? std::min(until, since_ + next.pause) : until);
+  HandOverDue();
+}
+
+void Headless::Shutdown(const std::string& last_words) {
+  last_words_ = last_words;
+  shut_down_ = true;
+}
+
+Headless& UseHeadless() {
+  auto backend = std::make_unique<Headless>();
+  Headless& h = *backend;
+  SetBackend(std::move(backend));
+  return h;
+}
+
+}  // namespace pc
