@@ -68,11 +68,12 @@ int TerminfoColours(const std::string& term) {
 
 Style StyleOf(const char* term, const char* colorterm) {
   std::string name = term ? term : "";
-  if (name == "linux" || name.starts_with("linux-")) return {true, true};
-  if (colorterm && *colorterm) return {};
+  bool linux_console = name == "linux" || name.starts_with("linux-");
+  if (name == "linux") return {true, true};
+  if (colorterm && *colorterm) return {false, linux_console};
   int colours = TerminfoColours(name);
   // Without an entry the terminal is taken for a modern one.
-  return {colours >= 0 && colours < 16, false};
+  return {colours >= 0 && colours < 16, linux_console};
 }
 
 }  // namespace pc::term

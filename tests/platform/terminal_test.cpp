@@ -1,0 +1,307 @@
+// The frame renderer through a real terminal emulator: what reaches the screen is what video
+// memory holds, in the right glyphs and colours, and only what changed is sent.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal_render.h"
+#include "tests/platform/terminal_vterm.h"
+
+namespace {
+
+using pc::term::RenderFrame;
+using pc::term::Shown;
+using pc::term::Style;
+using pc::video::Cursor;
+using Page = std::array<uint8_t, pc::video::kPageBytes>;
+using termtest::Emulator;
+
+constexpr Style kSixteen{false, false}, kEight{true, false}, kLinux{true, true};
+
+int Ansi(int pc_colour) {
+  return (pc_colour & 1) << 2 | (pc_colour & 2) | (pc_colour >> 2 & 1);
+}
+
+// What a cell must look like on a terminal of the style.
+struct Look {
+  char32_t glyph;
+  int fg, bg;
+  bool bold, blink;
+};
+
+Look Expected(uint8_t ch, uint8_t attr, const Style& style) {
+  int fg = attr & 15, bg = attr >> 4;
+  if (style.eight_colours)
+    return {pc::cp437::ToUnicode(ch), Ansi(fg & 7), Ansi(bg & 7), (fg & 8) != 0, (bg & 8) != 0};
+  return {pc::cp437::ToUnicode(ch), Ansi(fg & 7) + (fg & 8), Ansi(bg & 7) + (bg & 8), false, false};
+}
+
+int Index(const VTermColor& c) {
+  return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1;
+}
+
+// Every cell of the emulator against the page; the first difference is reported.
+void ExpectShows(const Emulator& term, const Page& page, const Style& style) {
+  for (int i = 0; i < pc::video::kColumns * pc::video::kRows; ++i) {
+    int row = i / 80, col = i % 80;
+    VTermScreenCell cell = term.Cell(row, col);
+    Look want = Expected(page[2 * i], page[2 * i + 1], style);
+    char32_t got = cell.chars[0] == 0 ? U' ' : char32_t(cell.chars[0]);
+    bool same = got == want.glyph && cell.width == 1 && Index(cell.fg) == want.fg &&
+                Index(cell.bg) == want.bg && bool(cell.attrs.bold) == want.bold &&
+                bool(cell.attrs.blink) == want.blink && !cell.attrs.reverse &&
+                !cell.attrs.underline;
+    ASSERT_TRUE(same) << "cell " << row << "," << col << " char " << int(page[2 * i]) << " attr "
+                      << int(page[2 * i + 1]) << ": shows U+" << std::hex << uint32_t(got) << " fg "
+                      << std::dec << Index(cell.fg) << " bg " << Index(cell.bg) << " bold "
+                      << cell.attrs.bold << " blink " << cell.attrs.blink << "; wanted U+"
+                      << std::hex << uint32_t(want.glyph) << " fg " << std::dec << want.fg << " bg "
+                      << want.bg;
+  }
+}
+
+void ExpectCursor(const Emulator& term, const Cursor& cursor) {
+  bool visible = cursor.visible() && cursor.row < 25 && cursor.col < 80;
+  EXPECT_EQ(term.cursor_visible, visible);
+  if (!visible) return;
+  EXPECT_EQ(term.Cursor().row, cursor.row);
+  EXPECT_EQ(term.Cursor().col, cursor.col);
+  EXPECT_EQ(term.cursor_shape, cursor.end - cursor.start < 3 ? VTERM_PROP_CURSORSHAPE_UNDERLINE
+                                                             : VTERM_PROP_CURSORSHAPE_BLOCK);
+}
+
+// The bytes with their escape sequences taken out: what would print as text.
+std::string TextOf(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') {
+      text += bytes[i];
+      continue;
+    }
+    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
+    }
+  }
+  return text;
+}
+
+void ExpectNoControlBytes(const std::string& bytes) {
+  for (unsigned char c : TextOf(bytes)) ASSERT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << int(c);
+}
+
+// A screen as a program draws it: a frame of boxes and text in a few colours.
+Page FormPage() {
+  Page page{};
+  for (int i = 0; i < 2000; ++i) {
+    int row = i / 80, col = i % 80;
+    page[2 * i] = uint8_t(row == 0 || row == 24 ? 0xCD : "LABEL-FIELD "[col % 12]);
+    page[2 * i + 1] = uint8_t(row < 3 ? 0x1F : row < 20 ? 0x70 : 0x4E);
+  }
+  return page;
+}
+
+TEST(TerminalRender, AllGlyphsInAllColoursReadBack) {
+  for (const Style& style : {kSixteen, kEight, kLinux}) {
+    SCOPED_TRACE(style.eight_colours ? (style.linux_console ? "linux" : "8 colours") : "16");
+    Emulator term;
+    Shown shown;
+    Page page{};
+    // 33 frames, one after the other, go through all 65536 pairs of character and attribute.
+    for (int start = 0; start < 65536; start += 2000) {
+      for (int i = 0; i < 2000; ++i) {
+        int pair = (start + i) % 65536;
+        page[2 * i] = uint8_t(pair & 255);
+        page[2 * i + 1] = uint8_t(pair >> 8);
+      }
+      std::string bytes = RenderFrame(shown, page.data(), Cursor{}, style);
+      ExpectNoControlBytes(bytes);
+      term.Feed(bytes);
+      ExpectShows(term, page, style);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+struct Change {
+  const char* what;
+  void (*apply)(Page&, Cursor&);
+  size_t most_bytes;
+};
+
+const Change kChanges[] = {
+    {"nothing", [](Page&, Cursor&) {}, 0},
+    {"one cell away from the cursor, in another colour",
+     [](Page& p, Cursor&) {
+       p[2 * (15 * 80 + 60)] = 'X';
+       p[2 * (15 * 80 + 60) + 1] = 0xCF;
+     },
+     32},
+    {"typing one character",
+     [](Page& p, Cursor& c) {
+       p[2 * (c.row * 80 + c.col)] = 'q';
+       ++c.col;
+     },
+     16},
+    {"the bottom right cell, with the cursor on it",
+     [](Page& p, Cursor& c) {
+       p[2 * 1999] = 0xDB;
+       p[2 * 1999 + 1] = 0x8A;
+       c = Cursor{24, 79, 6, 7};
+     },
+     32},
+    {"two cells apart on a row",
+     [](Page& p, Cursor&) {
+       p[2 * (5 * 80 + 3)] = 'a';
+       p[2 * (5 * 80 + 7)] = 'b';
+     },
+     40},
+    {"a row in another colour",
+     [](Page& p, Cursor&) {
+       for (int col = 0; col < 80; ++col) p[2 * (12 * 80 + col) + 1] = 0x30;
+     },
+     300},
+    {"cursor hidden", [](Page&, Cursor& c) { c.start |= 0x20; }, 8},
+    {"cursor placed off the page", [](Page&, Cursor& c) { c.row = 25; }, 8},
+    {"cursor becomes the block",
+     [](Page&, Cursor& c) {
+       c.start = 0;
+       c.end = 7;
+     },
+     8},
+    {"cursor moves",
+     [](Page&, Cursor& c) {
+       c = Cursor{24, 79, 6, 7};
+     },
+     10},
+};
+
+TEST(TerminalRender, SendsOnlyWhatChanged) {
+  for (const Style& style : {kSixteen, kEight, kLinux}) {
+    for (const Change& change : kChanges) {
+      SCOPED_TRACE(change.what);
+      Emulator term;
+      Shown shown;
+      Page page = FormPage();
+      Cursor cursor{10, 20, 6, 7};
+      term.Feed(RenderFrame(shown, page.data(), cursor, style));
+      change.apply(page, cursor);
+      std::string bytes = RenderFrame(shown, page.data(), cursor, style);
+      EXPECT_LE(bytes.size(), change.most_bytes);
+      term.Feed(bytes);
+      ExpectShows(term, page, style);
+      if (!style.linux_console) ExpectCursor(term, cursor);
+    }
+  }
+}
+
+// Frames of random edits, each checked in full against the emulator: what the renderer
+// believes the terminal shows (colours, cursor position) never drifts from what it shows.
+TEST(TerminalRender, RandomEditsStayInStep) {
+  for (const Style& style : {kSixteen, kEight}) {
+    std::mt19937 random(42);
+    Emulator term;
+    Shown shown;
+    Page page = FormPage();
+    Cursor cursor{};
+    const uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x4E, 0x8F, 0xF0};
+    for (int frame = 0; frame < 300; ++frame) {
+      int edits = int(random() % 25);
+      for (int e = 0; e < edits; ++e) {
+        int at = int(random() % 2000);
+        // Runs of neighbours, as text is written, and scattered cells.
+        for (int n = int(random() % 6); n >= 0 && at < 2000; --n, ++at) {
+          page[2 * at] = uint8_t(random());
+          page[2 * at + 1] = attrs[random() % std::size(attrs)];
+        }
+      }
+      cursor.row = int(random() % 26);
+      cursor.col = int(random() % 80);
+      cursor.start = uint8_t(random() % 3 == 0 ? 0x26 : random() % 2 ? 6 : 0);
+      cursor.end = 7;
+      term.Feed(RenderFrame(shown, page.data(), cursor, style));
+      ExpectShows(term, page, style);
+      ExpectCursor(term, cursor);
+      if (HasFatalFailure() || HasNonfatalFailure()) return;
+    }
+  }
+}
+
+TEST(TerminalRender, RepaintsEverythingWhenWhatIsShownIsUnknown) {
+  Emulator term;
+  Shown shown;
+  Page page = FormPage();
+  Cursor cursor{3, 4, 6, 7};
+  term.Feed(RenderFrame(shown, page.data(), cursor, kSixteen));
+  // Something else has written over the screen (a resize, a resumed suspend).
+  term.Feed("\x1b[0;35;42m\x1b[2Jgarbage\x1b[10;10Hmore");
+  shown.valid = false;
+  term.Feed(RenderFrame(shown, page.data(), cursor, kSixteen));
+  ExpectShows(term, page, kSixteen);
+  ExpectCursor(term, cursor);
+}
+
+// A compiled terminfo entry with the given number of colours, in the classic format (16-bit
+// numbers) or the extended one (32-bit).
+void WriteTerminfo(const std::string& dir, const std::string& name, int colours, bool wide) {
+  std::string sub = dir + "/" + name.substr(0, 1);
+  std::filesystem::create_directories(sub);
+  std::string names = name + "|test terminal";
+  names += '\0';
+  std::string bytes;
+  auto word = [&bytes](int v) {
+    bytes += char(v & 255);
+    bytes += char(v >> 8 & 255);
+  };
+  word(wide ? 01036 : 0432);
+  word(int(names.size()));
+  word(1);   // booleans
+  word(15);  // numbers
+  word(0);   // strings
+  word(0);   // string table
+  bytes += names;
+  bytes += char(1);  // auto_left_margin
+  if (bytes.size() % 2) bytes += '\0';
+  for (int i = 0; i < 15; ++i) {
+    int v = i == 0 ? 80 : i == 13 ? colours : -1;
+    word(v);
+    if (wide) word(v < 0 ? 0xFFFF : v >> 16);
+  }
+  std::ofstream(sub + "/" + name, std::ios::binary) << bytes;
+}
+
+TEST(TerminalStyle, FollowsTheConsoleAndTheTerminfoColours) {
+  std::string dir = testing::TempDir() + "/terminfo-style";
+  WriteTerminfo(dir, "eight", 8, false);
+  WriteTerminfo(dir, "many", 256, false);
+  WriteTerminfo(dir, "deep", 0x1000000, true);
+  WriteTerminfo(dir, "deepeight", 8, true);
+  WriteTerminfo(dir, "none", -1, false);
+  setenv("TERMINFO", dir.c_str(), 1);
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    bool eight, linux_console;
+  } cases[] = {
+      {"linux", nullptr, true, true},       {"eight", nullptr, true, false},
+      {"eight", "truecolor", false, false}, {"many", nullptr, false, false},
+      {"deep", nullptr, false, false},      {"deepeight", nullptr, true, false},
+      {"none", nullptr, false, false},      {"unknown-term", nullptr, false, false},
+      {nullptr, nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    Style style = pc::term::StyleOf(c.term, c.colorterm);
+    EXPECT_EQ(style.eight_colours, c.eight) << (c.term ? c.term : "(none)");
+    EXPECT_EQ(style.linux_console, c.linux_console) << (c.term ? c.term : "(none)");
+  }
+  unsetenv("TERMINFO");
+}
+
+}  // namespace
