@@ -15,6 +15,11 @@ namespace pc::mcb {
 bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs);
 // Frees every block this process owns (a resident program keeps its block until removed).
 void EndProcess();
+// Makes the calling process the owner of this program's blocks and keeps them past its end:
+// the resident copy calls it, typically in the child that the installing run leaves behind
+// (the installing run must wait for it before it ends). The blocks go back to the pool when
+// they are freed (removal) or when the resident process has died.
+void KeepResident();
 // Lays out the DOS area and chain in private memory: what unit tests start from.
 void FormatPrivate();
 
