@@ -1,1 +1,117 @@
-int main() { return 0; }
+// CHECKER filename.ext: prints the check value of one file, a dot per chunk while it reads.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checker/checkvalue.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/pc.h"
+
+namespace checker {
+
+namespace {
+
+constexpr int64_t kChunkBytes = 16384;
+
+void PrintLine(const std::string& text) {
+  std::fputs((text + "\r\n").c_str(), stdout);
+}
+
+// A file to check: its length, taken before the first read, and how to read its next bytes.
+struct Source {
+  int64_t length = 0;
+  std::function<int64_t(uint8_t* buffer, int64_t count)> read;
+  std::function<void()> close;
+};
+
+// A file (never a directory) on a drive of the PC; found tells whether it exists. Errors stay
+// quiet: a name that DOS cannot use is simply not a DOS file.
+std::optional<Source> OpenDosFile(const std::string& name, bool& found) {
+  pc::ScopedErrorHandler quiet(pc::IgnoreErrors);
+  pc::dos::FindState state;
+  pc::dos::FindEntry entry;
+  found = pc::dos::FindFirst(name, 0x27, state, entry);
+  if (!found) return std::nullopt;
+  pc::dos::Handle handle = pc::dos::Open(name, pc::dos::Mode::Input);
+  int32_t length = handle < 0 ? -1 : pc::dos::Length(handle);
+  if (length < 0) {
+    if (handle >= 0) pc::dos::Close(handle);
+    return std::nullopt;
+  }
+  return Source{length,
+                [handle](uint8_t* buffer, int64_t count) {
+                  pc::ScopedErrorHandler quiet(pc::IgnoreErrors);
+                  return int64_t(pc::dos::Read(handle, buffer, int32_t(count)));
+                },
+                [handle] { pc::dos::Close(handle); }};
+}
+
+// A regular file by its host path, relative to the working directory.
+std::optional<Source> OpenHostFile(const std::string& name, bool& found) {
+  std::error_code error;
+  found = std::filesystem::is_regular_file(name, error);
+  if (!found) return std::nullopt;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  int64_t length = int64_t(std::filesystem::file_size(name, error));
+  if (!file || error) {
+    if (file) std::fclose(file);
+    return std::nullopt;
+  }
+  return Source{length,
+                [file](uint8_t* buffer, int64_t count) {
+                  return int64_t(std::fread(buffer, 1, size_t(count), file));
+                },
+                [file] { std::fclose(file); }};
+}
+
+// The file pass: one dot per chunk read. False when a chunk cannot be read whole.
+bool CheckPass(const Source& source, uint16_t& value) {
+  std::vector<uint8_t> chunk(kChunkBytes);
+  for (int64_t remaining = source.length; remaining > 0;) {
+    int64_t n = std::min(remaining, kChunkBytes);
+    if (source.read(chunk.data(), n) != n) return false;
+    value = UpdateCheckValue(value, chunk.data(), size_t(n));
+    std::fputc('.', stdout);
+    std::fflush(stdout);  // the dots show the progress
+    remaining -= n;
+  }
+  return true;
+}
+
+int Main() {
+  PrintLine(std::string(18, ' ') + "File Integrity Checker (Version 1.00)");
+  const std::string& tail = pc::CommandTail();
+  std::string name = tail.substr(std::min(tail.find_first_not_of(" \t"), tail.size()));
+  if (name.empty()) {
+    PrintLine("Usage: CHECKER filename.ext");
+    return 0;
+  }
+  bool found = false;
+  std::optional<Source> source = OpenDosFile(name, found);
+  if (!found) source = OpenHostFile(name, found);
+  if (!source) {
+    PrintLine(found ? "Cannot read file" : "File not found");
+    return 0;
+  }
+  uint16_t value = 0;
+  bool complete = CheckPass(*source, value);
+  source->close();
+  PrintLine("");
+  PrintLine(complete ? "Check value: " + CheckValueText(value) : "Cannot read file");
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace checker
+
+int main(int argc, char** argv) {
+  return pc::RunProgram({"CHECKER.EXE", false}, argc, argv, checker::Main);
+}
