@@ -144,7 +144,7 @@ void Int10(Regs& r) {
       mem::PokeByte(kBda, kCursorStart, Hi(r.cx));
       mem::PokeByte(kBda, kCursorEnd, Lo(r.cx));
       break;
-    case 0x02:
+    case 0x02:  // this PC shows page 0 only; the other pages' cursors go nowhere
       if (Hi(r.bx) == 0) SetCursorPosition(Hi(r.dx), Lo(r.dx));
       break;
     case 0x03: {

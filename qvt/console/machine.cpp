@@ -1,5 +1,6 @@
 #include "qvt/console/machine.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/backend.h"
@@ -121,16 +122,18 @@ int16_t CompareMemory(uint16_t seg1, uint16_t off1, uint16_t seg2, uint16_t off2
 }
 
 void MemSearch(uint16_t& seg, uint16_t& off, const std::string& text, int32_t length) {
-  uint32_t start = pc::mem::Linear(seg, off);
-  uint32_t first_off = off;
-  uint16_t first_seg = seg;
+  const uint16_t start_seg = seg, start_off = off;
+  const uint32_t start = pc::mem::Linear(seg, off);
   seg = off = 0;
   if (text.empty()) return;
-  // The whole match lies inside the length bytes searched.
-  for (int64_t i = 0; i + int64_t(text.size()) <= length; ++i) {
+  // The whole match lies inside the length bytes searched; past the end of the address space
+  // there is nothing more to find.
+  int64_t span = std::min<int64_t>(length, pc::mem::kSize);
+  for (int64_t i = 0; i + int64_t(text.size()) <= span; ++i) {
     if (!MatchesAt(start + uint32_t(i), text)) continue;
-    uint32_t at = first_off + uint32_t(i);
-    seg = uint16_t(first_seg + (at >> 16) * 0x1000);
+    // The offset runs on from where the search began; each 64 KB it passes moves the segment.
+    uint32_t at = start_off + uint32_t(i);
+    seg = uint16_t(start_seg + (at >> 16) * 0x1000);
     off = uint16_t(at);
     return;
   }
