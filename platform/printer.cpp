@@ -1,6 +1,117 @@
 #include "platform/printer.h"
 
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/printer_targets.h"
+
 namespace pc::printer {
-void EndIdleJobs(bool) {}
-void Reset() {}
+
+namespace {
+
+constexpr uint16_t kBda = 0x40;
+constexpr uint16_t kBaseAddresses = 0x08;  // a word per port: 0 = no port there
+constexpr uint16_t kTimeouts = 0x78;       // a byte per port
+constexpr uint16_t kPortBase[2] = {0x378, 0x278};
+constexpr uint8_t kDefaultTimeout = 20;
+
+struct Port {
+  Target target;
+  bool in_job = false;
+  int64_t last_byte = 0;  // clock::Serial() when the job last took a byte
+  double idle_ticks = 0;  // silence that ends a job
+};
+
+std::array<Port, 2> g_ports;
+
+// A port that the BIOS found has its base address in the BIOS data area; the BIOS ignores
+// calls for any other.
+Port* Installed(int port) {
+  if (port < 0 || port > 1 || mem::PeekWord(kBda, uint16_t(kBaseAddresses + 2 * port)) == 0)
+    return nullptr;
+  return &g_ports[size_t(port)];
+}
+
+bool IdleLongEnough(const Port& p) {
+  int64_t idle = clock::Serial() - p.last_byte;
+  return idle > 0 && double(idle) >= p.idle_ticks;
+}
+
+void EndJob(Port& p) {
+  TargetEndJob(p.target);
+  p.in_job = false;
+}
+
+int16_t ErrorFor(uint8_t status) {
+  if (status & kTimeout) return kErrDeviceTimeout;
+  if (status & kPaperOut) return kErrOutOfPaper;
+  if (status & kIoError) return kErrDeviceFault;
+  return kErrDeviceTimeout;
+}
+
+}  // namespace
+
+uint8_t Status(int port) {
+  Port* p = Installed(port);
+  return p ? TargetStatus(p->target) : 0;
+}
+
+uint8_t PrintChar(int port, uint8_t byte) {
+  Port* p = Installed(port);
+  if (!p) return 0;
+  // Bytes after a long pause start a new job, whether or not anyone ended the last one.
+  if (p->in_job && IdleLongEnough(*p)) EndJob(*p);
+  uint8_t status = TargetStatus(p->target);
+  // The BIOS waits for a busy printer until the time-out runs out; here it runs out at once.
+  if (!(status & kNotBusy)) return status | kTimeout;
+  // A failed write is tried again: the disk or the device may be back.
+  if (status != kReady && !p->target.failed) return status;
+  if (!TargetAccept(p->target, byte)) return TargetStatus(p->target);
+  p->in_job = true;
+  p->last_byte = clock::Serial();
+  return kReady;
+}
+
+uint8_t Initialise(int port) {
+  return Status(port);
+}
+
+bool DeviceWrite(int port, const uint8_t* data, int32_t count) {
+  for (int32_t i = 0; i < count;) {
+    uint8_t status = PrintChar(port, data[i]);
+    if (status == kReady) {
+      ++i;
+      continue;
+    }
+    // Retry sends the refused byte and the rest again.
+    if (RaiseError(ErrorFor(status)) == ErrorAction::Resume) return false;
+  }
+  return true;
+}
+
+void EndIdleJobs(bool at_exit) {
+  for (Port& p : g_ports)
+    if (p.in_job && (at_exit || IdleLongEnough(p))) EndJob(p);
+}
+
+Simulated& Sim(int port) {
+  return g_ports.at(size_t(port)).target.sim;
+}
+
+void Reset() {
+  for (size_t i = 0; i < g_ports.size(); ++i) {
+    Port& p = g_ports[i];
+    EndJob(p);
+    p.target = ParseTarget(Machine().lpt[i].target);
+    p.last_byte = 0;
+    p.idle_ticks = Machine().lpt[i].idle_seconds * clock::kTicksPerSecond;
+    bool fitted = int(i) < Machine().printers;
+    mem::PokeWord(kBda, uint16_t(kBaseAddresses + 2 * i), fitted ? kPortBase[i] : 0);
+    mem::PokeByte(kBda, uint16_t(kTimeouts + i), kDefaultTimeout);
+  }
+}
+
 }  // namespace pc::printer

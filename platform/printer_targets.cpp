@@ -1,0 +1,120 @@
+#include "platform/printer_targets.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace pc::printer {
+
+namespace {
+
+// Bytes are written out in blocks: one system call per byte would crawl on a USB printer.
+constexpr size_t kBlockSize = 4096;
+
+// Each spool job gets the first free name JOBnnnnn.PRN; O_EXCL keeps two programs that
+// print at the same moment from sharing a file.
+int CreateSpoolFile(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (int n = 1; n <= 99999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "JOB%05d.PRN", n);
+    int fd = ::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+int OpenJob(const Target& t) {
+  switch (t.kind) {
+    case Target::Kind::Spool:
+      return CreateSpoolFile(t.path);
+    case Target::Kind::File:
+      return ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    case Target::Kind::Device:
+      return ::open(t.path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    default:
+      return -1;
+  }
+}
+
+bool WritePending(Target& t) {
+  while (!t.pending.empty()) {
+    ssize_t n = ::write(t.fd, t.pending.data(), t.pending.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    t.pending.erase(0, size_t(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+Target ParseTarget(const std::string& text) {
+  static const struct {
+    const char* prefix;
+    Target::Kind kind;
+  } kPrefixes[] = {{"spool:", Target::Kind::Spool},
+                   {"file:", Target::Kind::File},
+                   {"device:", Target::Kind::Device},
+                   {"cups:", Target::Kind::Cups}};
+  Target t;
+  for (const auto& p : kPrefixes) {
+    if (text.rfind(p.prefix, 0) == 0) {
+      t.kind = p.kind;
+      t.path = text.substr(std::strlen(p.prefix));
+      return t;
+    }
+  }
+  if (text == "sim") t.kind = Target::Kind::Sim;
+  return t;
+}
+
+uint8_t TargetStatus(const Target& t) {
+  switch (t.kind) {
+    case Target::Kind::Sim:
+      if (t.sim.offline) return kOffline;
+      if (t.sim.paper_out_after == 0) return kOutOfPaper;
+      return t.sim.fault ? kFault : kReady;
+    case Target::Kind::Spool:
+    case Target::Kind::File:
+      return t.failed ? kFault : kReady;
+    case Target::Kind::Device:
+      // An unplugged printer's device node is gone: the port has nothing attached.
+      if (t.fd < 0 && ::access(t.path.c_str(), W_OK) != 0) return kNothingAttached;
+      return t.failed ? kFault : kReady;
+    case Target::Kind::Cups:  // jobs for a CUPS queue are not submitted yet
+    case Target::Kind::None:
+      break;
+  }
+  return kNothingAttached;
+}
+
+bool TargetAccept(Target& t, uint8_t byte) {
+  if (t.kind == Target::Kind::Sim) {
+    t.sim.received += char(byte);
+    if (t.sim.paper_out_after > 0) --t.sim.paper_out_after;
+    return true;
+  }
+  if (t.fd < 0) t.fd = OpenJob(t);
+  t.failed = t.fd < 0 || (t.pending.size() >= kBlockSize && !WritePending(t));
+  if (t.failed) return false;
+  t.pending += char(byte);
+  return true;
+}
+
+void TargetEndJob(Target& t) {
+  if (t.fd >= 0) {
+    WritePending(t);
+    ::close(t.fd);
+  }
+  t.fd = -1;
+  t.pending.clear();
+  t.failed = false;
+}
+
+}  // namespace pc::printer

@@ -1,0 +1,46 @@
+// Where the bytes of a printer port go: the target named in the profile, and the job that is
+// open on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/printer.h"
+
+namespace pc::printer {
+
+// Status bytes of the targets (bits as in printer.h). A busy printer makes the BIOS wait out
+// its time-out; one that is not busy but reports an error has the byte refused at once.
+constexpr uint8_t kTimeout = 0x01;
+constexpr uint8_t kIoError = 0x08;
+constexpr uint8_t kSelected = 0x10;
+constexpr uint8_t kPaperOut = 0x20;
+constexpr uint8_t kNotBusy = 0x80;
+constexpr uint8_t kNothingAttached = 0x30;  // busy, with paper-out and select floating high
+constexpr uint8_t kOffline = kIoError;      // busy, not selected, error line active
+constexpr uint8_t kFault = kNotBusy | kSelected | kIoError;
+constexpr uint8_t kOutOfPaper = kNotBusy | kPaperOut | kSelected | kIoError;
+
+struct Target {
+  enum class Kind { None, Spool, File, Device, Cups, Sim };
+  Kind kind = Kind::None;
+  std::string path;     // spool directory, file, device or CUPS queue
+  int fd = -1;          // the open job's file; -1 between jobs
+  std::string pending;  // accepted bytes not yet written to fd
+  bool failed = false;  // the last open or write failed: the port reports a fault
+  Simulated sim;
+};
+
+// The target a profile entry names: "spool:<dir>", "file:<path>", "device:<path>",
+// "cups:<queue>", "sim"; anything else is a port with nothing attached.
+Target ParseTarget(const std::string& text);
+
+// The status byte the printer at the target reports now.
+uint8_t TargetStatus(const Target& t);
+// Hands one byte to a ready target, opening its job with the first byte. False when the
+// target could not take it (TargetStatus then tells why).
+bool TargetAccept(Target& t, uint8_t byte);
+// Writes out what is pending and closes the job's file (for a spool, the job's own file).
+void TargetEndJob(Target& t);
+
+}  // namespace pc::printer

@@ -1,0 +1,235 @@
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pc::printer;
+
+class PrinterPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::BootForTest();
+    dir_ = fs::temp_directory_path() /
+           ("qvt-lpt-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    EndIdleJobs(true);
+    fs::remove_all(dir_);
+  }
+
+  static void Attach(const std::string& target) {
+    pc::Machine().lpt[0].target = target;
+    Reset();
+  }
+  static bool Write(const std::string& text) {
+    return DeviceWrite(0, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+  }
+  static std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> FilesIn(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PrinterPort, BiosDataAreaNamesThePortsAndTheirTimeouts) {
+  EXPECT_EQ(pc::mem::PeekWord(0x40, 0x08), 0x378);
+  EXPECT_EQ(pc::mem::PeekWord(0x40, 0x0A), 0x278);
+  EXPECT_EQ(pc::mem::PeekByte(0x40, 0x78), 20);
+  EXPECT_EQ(pc::mem::PeekByte(0x40, 0x79), 20);
+
+  // A machine with one printer port: the BIOS knows no LPT2 and ignores calls for it.
+  pc::Machine().printers = 1;
+  pc::Machine().lpt[1].target = "sim";
+  Reset();
+  EXPECT_EQ(pc::mem::PeekWord(0x40, 0x0A), 0);
+  EXPECT_EQ(Status(1), 0);
+  EXPECT_EQ(PrintChar(1, 'x'), 0);
+  EXPECT_EQ(Sim(1).received, "");
+  EXPECT_EQ(Status(2), 0);
+  EXPECT_EQ(Status(-1), 0);
+}
+
+TEST_F(PrinterPort, StatusComesFromTheTarget) {
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void()> setup;
+    uint8_t status;      // service 02h
+    uint8_t after_send;  // service 00h
+  } cases[] = {
+      {"ready printer", "sim", [] {}, 0x90, 0x90},
+      {"off line: busy, so the BIOS times out", "sim", [] { Sim(0).offline = true; }, 0x08, 0x09},
+      {"out of paper", "sim", [] { Sim(0).paper_out_after = 0; }, 0xB8, 0xB8},
+      {"fault", "sim", [] { Sim(0).fault = true; }, 0x98, 0x98},
+      {"nothing attached", "none", [] {}, 0x30, 0x31},
+      {"device that is not there", "device:" + (dir_ / "lp0").string(), [] {}, 0x30, 0x31},
+      {"CUPS queue (not served yet)", "cups:labels", [] {}, 0x30, 0x31},
+      {"file", "file:" + (dir_ / "out.prn").string(), [] {}, 0x90, 0x90},
+      {"spool directory", "spool:" + (dir_ / "spool").string(), [] {}, 0x90, 0x90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Attach(c.target);
+    c.setup();
+    EXPECT_EQ(Status(0), c.status);
+    EXPECT_EQ(Initialise(0), c.status);
+    EXPECT_EQ(PrintChar(0, 'x'), c.after_send);
+    EXPECT_EQ(Sim(0).received, c.target == "sim" && c.after_send == 0x90 ? "x" : "");
+    EndIdleJobs(true);
+  }
+}
+
+TEST_F(PrinterPort, DeviceWriteRaisesThePrintersError) {
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void()> setup;
+    int16_t error;
+    std::string received;  // what got through before the error
+  } cases[] = {
+      {"paper runs out after three bytes", "sim", [] { Sim(0).paper_out_after = 3; },
+       pc::kErrOutOfPaper, "ABC"},
+      {"off line", "sim", [] { Sim(0).offline = true; }, pc::kErrDeviceTimeout, ""},
+      {"fault", "sim", [] { Sim(0).fault = true; }, pc::kErrDeviceFault, ""},
+      {"nothing attached", "none", [] {}, pc::kErrDeviceTimeout, ""},
+      {"spool that cannot be written", "spool:/proc/qvt-no-spool", [] {}, pc::kErrDeviceFault, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Attach(c.target);
+    c.setup();
+    std::vector<int16_t> raised;
+    pc::ScopedErrorHandler handler([&](int16_t code) {
+      raised.push_back(code);
+      return pc::ErrorAction::Resume;
+    });
+    EXPECT_FALSE(Write("ABCDEF"));
+    EXPECT_EQ(raised, std::vector<int16_t>{c.error});
+    EXPECT_EQ(Sim(0).received, c.received);
+  }
+}
+
+TEST_F(PrinterPort, RetrySendsWhatWasNotAcceptedOnce) {
+  Attach("sim");
+  Sim(0).paper_out_after = 2;
+  int calls = 0;
+  pc::ScopedErrorHandler handler([&](int16_t code) {
+    EXPECT_EQ(code, pc::kErrOutOfPaper);
+    if (++calls == 2) Sim(0).paper_out_after = -1;  // the user loads paper
+    return pc::ErrorAction::Retry;
+  });
+  EXPECT_TRUE(Write("ABCDEF"));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(Sim(0).received, "ABCDEF");
+}
+
+TEST_F(PrinterPort, FailedSpoolIsTriedAgainOnRetry) {
+  fs::path blocked = dir_ / "spool";
+  std::ofstream(blocked) << "a file where the directory should be";
+  Attach("spool:" + blocked.string());
+  pc::ScopedErrorHandler handler([&](int16_t code) {
+    EXPECT_EQ(code, pc::kErrDeviceFault);
+    EXPECT_EQ(Status(0), 0x98);
+    fs::remove(blocked);
+    return pc::ErrorAction::Retry;
+  });
+  EXPECT_TRUE(Write("job"));
+  EXPECT_EQ(Status(0), 0x90);
+  EndIdleJobs(true);
+  EXPECT_EQ(Contents(blocked / "JOB00001.PRN"), "job");
+}
+
+TEST_F(PrinterPort, SpoolMakesAFileForEveryJob) {
+  fs::path spool = dir_ / "printed";  // created with the first job
+  fs::create_directories(spool);
+  std::ofstream(spool / "JOB00001.PRN") << "earlier run";
+  Attach("spool:" + spool.string());
+  EXPECT_EQ(FilesIn(spool).size(), 1u);  // nothing until a byte arrives
+
+  std::string long_job(10000, 'L');
+  ASSERT_TRUE(Write("first "));
+  pc::clock::Advance(30);  // under the 2 seconds of silence that end a job
+  EndIdleJobs(false);
+  ASSERT_TRUE(Write(long_job));
+  pc::clock::Advance(37);
+  EndIdleJobs(false);  // now the job is over
+  EXPECT_EQ(Contents(spool / "JOB00002.PRN"), "first " + long_job);
+
+  ASSERT_TRUE(Write("second"));
+  pc::clock::Advance(37);
+  ASSERT_TRUE(Write("third"));  // a long pause starts a new job even without EndIdleJobs
+  EndIdleJobs(true);
+  EXPECT_EQ(FilesIn(spool), (std::vector<std::string>{"JOB00001.PRN", "JOB00002.PRN",
+                                                      "JOB00003.PRN", "JOB00004.PRN"}));
+  EXPECT_EQ(Contents(spool / "JOB00001.PRN"), "earlier run");
+  EXPECT_EQ(Contents(spool / "JOB00003.PRN"), "second");
+  EXPECT_EQ(Contents(spool / "JOB00004.PRN"), "third");
+}
+
+TEST_F(PrinterPort, SpoolDirectoryIsCreatedWhenMissing) {
+  fs::path spool = dir_ / "new" / "printed";
+  Attach("spool:" + spool.string());
+  ASSERT_TRUE(Write("x"));
+  EndIdleJobs(true);
+  EXPECT_EQ(Contents(spool / "JOB00001.PRN"), "x");
+}
+
+TEST_F(PrinterPort, FileAndDeviceTargetsReceiveEveryJob) {
+  fs::path file = dir_ / "out.prn";
+  std::ofstream(file) << "old|";
+  for (const std::string& target : {"file:" + file.string(), "device:" + file.string()}) {
+    SCOPED_TRACE(target);
+    Attach(target);
+    ASSERT_TRUE(Write("one|"));
+    EndIdleJobs(true);
+    ASSERT_TRUE(Write("two|"));
+    EndIdleJobs(true);
+  }
+  EXPECT_EQ(Contents(file), "old|one|two|one|two|");
+}
+
+TEST_F(PrinterPort, DeviceThatDisappearsTimesOut) {
+  fs::path device = dir_ / "lp0";
+  std::ofstream(device) << "";
+  Attach("device:" + device.string());
+  EXPECT_EQ(Status(0), 0x90);
+  fs::remove(device);
+  std::vector<int16_t> raised;
+  pc::ScopedErrorHandler handler([&](int16_t code) {
+    raised.push_back(code);
+    return pc::ErrorAction::Resume;
+  });
+  EXPECT_FALSE(Write("x"));
+  EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDeviceTimeout});
+  EXPECT_FALSE(fs::exists(device));  // a device is never created
+}
+
+}  // namespace
