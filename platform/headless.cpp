@@ -81,11 +81,6 @@ void Headless::Wait(int64_t until, bool for_key) {
   HandOverDue();
 }
 
-void Headless::Shutdown(const std::string& last_words) {
-  last_words_ = last_words;
-  shut_down_ = true;
-}
-
 Headless& UseHeadless() {
   auto backend = std::make_unique<Headless>();
   Headless& h = *backend;

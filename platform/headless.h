@@ -45,7 +45,6 @@ class Headless final : public Backend {
   int Presents() const { return presents_; }
   int Bells() const { return bells_; }
   const std::string& LastWords() const { return last_words_; }
-  bool ShutDown() const { return shut_down_; }
 
   void Present() override { ++presents_; }
   void Pump() override { HandOverDue(); }
@@ -53,7 +52,7 @@ class Headless final : public Backend {
   // the time (the virtual clock jumps, the real one is slept).
   void Wait(int64_t until_serial, bool for_key) override;
   void Bell() override { ++bells_; }
-  void Shutdown(const std::string& last_words) override;
+  void Shutdown(const std::string& last_words) override { last_words_ = last_words; }
 
  private:
   struct Step {
@@ -66,8 +65,7 @@ class Headless final : public Backend {
   std::deque<Step> steps_;
   int64_t since_ = 0;  // clock serial from which the first step's pause counts
   int presents_ = 0, bells_ = 0;
-  std::string last_words_;
-  bool shut_down_ = false;
+  std::string last_words_;  // what the program left for the restored terminal
 };
 
 // Makes a fresh headless backend the current one and returns it.
