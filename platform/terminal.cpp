@@ -80,24 +80,34 @@ std::string PlainLines(const std::string& text) {
   return out;
 }
 
-// Word-wrapped to the width, so that it reads on however narrow a terminal.
+// Word-wrapped to the width, so that it reads on however narrow a terminal; a size is never
+// broken over two lines.
 std::string SizeNotice(int cols, int rows) {
-  std::string text = "This program needs a terminal of at least " +
-                     std::to_string(video::kColumns) + " x " + std::to_string(video::kRows) +
-                     "; this one is " + std::to_string(cols) + " x " + std::to_string(rows) +
-                     ". Please make it larger.";
+  auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+  const std::string words[] = {"This",
+                               "program",
+                               "needs",
+                               "a",
+                               "terminal",
+                               "of",
+                               "at",
+                               "least",
+                               size(video::kColumns, video::kRows) + ";",
+                               "this",
+                               "one",
+                               "is",
+                               size(cols, rows) + ".",
+                               "Please",
+                               "make",
+                               "it",
+                               "larger."};
   std::string out = "\x1b[0m\x1b[2J\x1b[H", line;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(start, end - start);
+  for (const std::string& word : words) {
     if (!line.empty() && int(line.size() + 1 + word.size()) > cols) {
       out += line + "\r\n";
       line.clear();
     }
     line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
   }
   return out + line;
 }

@@ -1,0 +1,166 @@
+// A full-screen program run on a pseudo-terminal as a job-control shell runs it: a small
+// "shell" leads the terminal's session and the program runs in its own foreground process
+// group. What the program sends goes into a real terminal emulator.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/pc.h"
+#include "tests/platform/terminal_vterm.h"
+
+namespace termtest {
+
+struct PtyRun {
+  int master = -1;
+  pid_t shell = -1, program = -1;
+  Emulator term;
+  std::string log;  // every byte that reached the terminal
+  int status = -1;  // how the shell (relaying the program) ended
+  termios before{};
+
+  PtyRun(int rows = 25, int cols = 80) : term(rows, cols) {}
+  ~PtyRun() {
+    if (shell > 0 && status == -1) {
+      if (program > 0) ::kill(program, SIGKILL);
+      ::kill(shell, SIGKILL);
+      ::waitpid(shell, nullptr, 0);
+    }
+    if (master >= 0) ::close(master);
+  }
+
+  // Starts main as a full-screen program with a machine of its own under home.
+  bool Start(const std::function<int()>& main, const std::string& home) {
+    int rows, cols;
+    vterm_get_size(term.vt, &rows, &cols);
+    winsize ws{};
+    ws.ws_row = uint16_t(rows);
+    ws.ws_col = uint16_t(cols);
+    int report[2];
+    if (::pipe(report) != 0) return false;
+    std::filesystem::create_directories(home);
+    shell = ::forkpty(&master, nullptr, nullptr, &ws);
+    if (shell < 0) return false;
+    if (shell == 0) RunShell(main, home, report[1]);
+    ::close(report[1]);
+    bool ok = ::read(report[0], &program, sizeof program) == sizeof program;
+    ::close(report[0]);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::tcgetattr(master, &before);
+    return ok;
+  }
+
+  // Reads what the program sends until done() holds; false when time runs out first.
+  bool ReadUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      if (done()) return true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, int(std::min<long>(left.count(), 50))) > 0) Drain();
+    }
+  }
+  bool ShowsText(const std::string& text, int timeout_ms = 10000) {
+    return ReadUntil([&] { return term.Text().find(text) != std::string::npos; }, timeout_ms);
+  }
+
+  void Drain() {
+    char buf[8192];
+    ssize_t n;
+    while ((n = ::read(master, buf, sizeof buf)) > 0) {
+      log.append(buf, size_t(n));
+      term.Feed(std::string_view(buf, size_t(n)));
+    }
+  }
+
+  void Send(std::string_view bytes) { (void)!::write(master, bytes.data(), bytes.size()); }
+
+  void Resize(int rows, int cols) {
+    term.Resize(rows, cols);
+    winsize ws{};
+    ws.ws_row = uint16_t(rows);
+    ws.ws_col = uint16_t(cols);
+    ::ioctl(master, TIOCSWINSZ, &ws);
+  }
+
+  // Waits for the program's end, taking in the rest of its output.
+  bool WaitExit(int timeout_ms = 10000) {
+    bool ended = ReadUntil(
+        [&] {
+          int st;
+          if (::waitpid(shell, &st, WNOHANG) != shell) return false;
+          status = st;
+          return true;
+        },
+        timeout_ms);
+    Drain();
+    return ended;
+  }
+
+  // The program's state letter in /proc (R, S, T for stopped...).
+  char State() const {
+    std::string stat;
+    char buf[512];
+    int fd = ::open(("/proc/" + std::to_string(program) + "/stat").c_str(), O_RDONLY);
+    if (fd < 0) return '?';
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    stat.assign(buf, n > 0 ? size_t(n) : 0);
+    size_t paren = stat.rfind(')');
+    return paren + 2 < stat.size() ? stat[paren + 2] : '?';
+  }
+
+  // The terminal's settings are back to what they were before the program took it.
+  bool SettingsRestored() const {
+    termios now{};
+    ::tcgetattr(master, &now);
+    return now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
+           now.c_lflag == before.c_lflag && now.c_cflag == before.c_cflag;
+  }
+
+ private:
+  [[noreturn]] static void RunShell(const std::function<int()>& main, const std::string& home,
+                                    int report) {
+    ::setenv("QVT_HOME", home.c_str(), 1);
+    ::unsetenv("QVT_MACHINE");
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    pid_t program = ::fork();
+    if (program == 0) {
+      // Into a process group of its own, and that group into the foreground.
+      ::setpgid(0, 0);
+      ::signal(SIGTTOU, SIG_IGN);
+      ::tcsetpgrp(STDIN_FILENO, ::getpid());
+      ::signal(SIGTTOU, SIG_DFL);
+      char arg0[] = "test";
+      char* argv[] = {arg0, nullptr};
+      ::_exit(pc::RunProgram({"TEST.EXE", true}, 1, argv, main));
+    }
+    (void)!::write(report, &program, sizeof program);
+    int st = 0;
+    while (::waitpid(program, &st, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(st)) ::_exit(WEXITSTATUS(st));
+    ::signal(WTERMSIG(st), SIG_DFL);
+    ::kill(::getpid(), WTERMSIG(st));
+    ::_exit(128 + WTERMSIG(st));
+  }
+};
+
+}  // namespace termtest

@@ -1,0 +1,153 @@
+// The whole terminal backend on a pseudo-terminal: the screen shows, keys arrive, and the
+// terminal comes back as it was on every way out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/backend.h"
+
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/video.h"
+#include "tests/platform/terminal_pty.h"
+
+namespace {
+
+using termtest::PtyRun;
+
+std::string Home(const char* name) {
+  return testing::TempDir() + "/terminal-pty-" + name;
+}
+
+void Put(int row, int col, const char* text, uint8_t attr) {
+  uint8_t* page = pc::video::Page();
+  for (int i = 0; text[i]; ++i) {
+    page[2 * (row * 80 + col + i)] = uint8_t(text[i]);
+    page[2 * (row * 80 + col + i) + 1] = attr;
+  }
+}
+
+// Shows a greeting, reads two keys and says which they were in its last words.
+int GreetAndReadTwoKeys() {
+  Put(2, 5, "HELLO \x01 \xDB", 0x1E);
+  int first = pc::kbd::ReadKey();
+  int second = pc::kbd::ReadKey();
+  char words[80];
+  std::snprintf(words, sizeof words, "Goodbye.\r\nKeys %04X %04X\r\n", first, second);
+  pc::SetLastWords(words);
+  return 7;
+}
+
+bool ShowsGreeting(PtyRun& run) {
+  return run.ShowsText("HELLO \u263A \u2588");
+}
+
+TEST(TerminalPty, ShowsTheScreenTakesKeysAndGivesTheTerminalBack) {
+  PtyRun run;
+  ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("keys")));
+  ASSERT_TRUE(ShowsGreeting(run)) << run.term.Text();
+  EXPECT_TRUE(run.term.altscreen);
+  VTermScreenCell h = run.term.Cell(2, 5);
+  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&h.fg) && VTERM_COLOR_IS_INDEXED(&h.bg));
+  EXPECT_EQ(h.fg.indexed.idx, 11);  // PC yellow is bright brown: ANSI bright yellow
+  EXPECT_EQ(h.bg.indexed.idx, 4);   // PC blue
+  // Enter, then Ctrl+Enter as a terminal without extended keys sends it: a plain LF.
+  run.Send("\r");
+  run.Send("\n");
+  ASSERT_TRUE(run.WaitExit()) << run.term.Text();
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 7);
+  EXPECT_FALSE(run.term.altscreen);
+  EXPECT_EQ(run.term.Row(0), "Goodbye.");
+  EXPECT_EQ(run.term.Row(1), "Keys 1C0D 1C0A");
+  EXPECT_TRUE(run.SettingsRestored());
+  // The keyboard protocols were switched on, and off again at the end.
+  size_t on = run.log.find("\x1b[?2004h\x1b[>4;1m\x1b[>1u");
+  size_t off = run.log.find("\x1b[<u\x1b[>4;0m\x1b[?2004l");
+  EXPECT_NE(on, std::string::npos);
+  EXPECT_NE(off, std::string::npos);
+  EXPECT_LT(on, off);
+}
+
+TEST(TerminalPty, TooSmallATerminalIsToldSoUntilItGrows) {
+  PtyRun run(20, 60);
+  ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("small")));
+  ASSERT_TRUE(run.ShowsText("at least 80 x 25")) << run.term.Text();
+  EXPECT_TRUE(run.ShowsText("60 x 20"));
+  run.Resize(24, 80);
+  ASSERT_TRUE(run.ShowsText("80 x 24")) << run.term.Text();
+  run.Resize(25, 80);
+  ASSERT_TRUE(ShowsGreeting(run)) << run.term.Text();
+  EXPECT_EQ(run.term.Text().find("at least"), std::string::npos);
+  // Made smaller while the program waits for a key, and large again.
+  run.Resize(25, 70);
+  ASSERT_TRUE(run.ShowsText("70 x 25")) << run.term.Text();
+  run.Resize(30, 100);
+  ASSERT_TRUE(ShowsGreeting(run)) << run.term.Text();
+  run.Send("ab");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.term.Row(1), "Keys 1E61 3062");
+}
+
+// Shows the screen, then is busy for a while without reading keys.
+int GreetAndStayBusy() {
+  Put(2, 5, "HELLO \x01 \xDB", 0x1E);
+  pc::CurrentBackend().Present();
+  timespec busy{0, 500000000};
+  ::nanosleep(&busy, nullptr);
+  return 0;
+}
+
+TEST(TerminalPty, StrayInputIsDrainedBeforeTheTerminalIsHandedBack) {
+  PtyRun run;
+  ASSERT_TRUE(run.Start(GreetAndStayBusy, Home("stray")));
+  // The terminal's own end, to see what input is still queued for whoever reads next.
+  int tty = ::open(::ptsname(run.master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(tty, 0);
+  ASSERT_TRUE(ShowsGreeting(run));
+  run.Send("typed ahead");
+  ASSERT_TRUE(run.WaitExit());
+  int queued = -1;
+  ::ioctl(tty, FIONREAD, &queued);
+  ::close(tty);
+  EXPECT_EQ(queued, 0);
+}
+
+TEST(TerminalPty, FatalSignalsGiveTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyRun run;
+    ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("signal")));
+    ASSERT_TRUE(ShowsGreeting(run));
+    ::kill(run.program, sig);
+    ASSERT_TRUE(run.WaitExit());
+    // The sanitizers' own handler reports a segmentation fault and exits; others are fatal.
+    if (sig != SIGSEGV) {
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == sig);
+    }
+    EXPECT_FALSE(run.term.altscreen);
+    EXPECT_TRUE(run.SettingsRestored());
+    EXPECT_NE(run.log.rfind("\x1b[?1049l"), std::string::npos);
+  }
+}
+
+TEST(TerminalPty, SuspendGivesTheTerminalBackAndResumeRepaints) {
+  PtyRun run;
+  ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("suspend")));
+  ASSERT_TRUE(ShowsGreeting(run));
+  ::kill(run.program, SIGTSTP);
+  ASSERT_TRUE(run.ReadUntil([&] { return run.State() == 'T'; }));
+  run.Drain();
+  EXPECT_FALSE(run.term.altscreen);
+  EXPECT_TRUE(run.SettingsRestored());
+  EXPECT_EQ(run.term.Text().find("HELLO"), std::string::npos);
+  ::kill(run.program, SIGCONT);
+  ASSERT_TRUE(run.ReadUntil([&] { return run.term.altscreen; }));
+  ASSERT_TRUE(ShowsGreeting(run)) << run.term.Text();
+  run.Send("xy");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.term.Row(1), "Keys 2D78 1579");
+}
+
+}  // namespace
