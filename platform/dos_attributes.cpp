@@ -1,0 +1,41 @@
+// Attribute bytes of host entries: directory and read-only come from the host (read-only is a
+// file without write permission); hidden, system and archive are kept in an extended
+// attribute of the entry. A file that has none is an archive file, as DOS marks every file it
+// writes.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+
+#include "platform/dos_internal.h"
+
+namespace pc::dos::detail {
+
+namespace {
+constexpr const char* kAttributeName = "user.dos.attributes";
+constexpr uint8_t kKeptBits = kAttrHidden | kAttrSystem | kAttrArchive;
+}  // namespace
+
+uint8_t HostAttributes(const std::string& path, bool directory) {
+  uint8_t attributes = directory ? kAttrDirectory : kAttrArchive;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  uint8_t kept;
+  if (getxattr(path.c_str(), kAttributeName, &kept, 1) == 1)
+    attributes = (attributes & ~kKeptBits) | (kept & kKeptBits);
+  return attributes;
+}
+
+int16_t SetHostAttributes(const std::string& path, uint8_t attributes) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return CodeOfErrno(errno);
+  mode_t mode = attributes & kAttrReadOnly ? st.st_mode & ~0222 : st.st_mode | S_IWUSR;
+  if (chmod(path.c_str(), mode & 07777) != 0) return CodeOfErrno(errno);
+  uint8_t kept = attributes & kKeptBits;
+  // A file system without extended attributes keeps only what the host can tell.
+  if (setxattr(path.c_str(), kAttributeName, &kept, 1, 0) != 0 && errno != ENOTSUP)
+    return CodeOfErrno(errno);
+  return kErrNone;
+}
+
+}  // namespace pc::dos::detail

@@ -1,0 +1,179 @@
+// Drives: which letters exist, whether a disk is in (the host directory is there), whether it
+// can be written, the current drive and each drive's current directory, free space.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/dos_internal.h"
+#include "platform/machine.h"
+
+namespace pc::dos {
+
+namespace {
+
+struct DriveState {
+  std::string dir;  // current directory, parts joined by "\", empty at the root
+  DriveFault fault = DriveFault::None;
+};
+
+std::array<DriveState, 26> g_drives;
+int g_current = 2;
+
+const DriveConfig* Config(int drive) {
+  if (drive < 0 || drive >= 26) return nullptr;
+  auto it = Machine().drives.find(char('A' + drive));
+  return it == Machine().drives.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+namespace detail {
+
+int16_t DriveRoot(int drive, std::string& root) {
+  const DriveConfig* config = Config(drive);
+  if (!config) return kErrPathNotFound;
+  if (g_drives[drive].fault == DriveFault::NotReady) return kErrDiskNotReady;
+  char real[PATH_MAX];
+  struct stat st;
+  if (!realpath(config->host.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
+    return kErrDiskNotReady;
+  root = real;
+  return kErrNone;
+}
+
+int16_t DriveReady(int drive) {
+  const DriveConfig* config = Config(drive);
+  if (!config) return kErrPathNotFound;
+  struct stat st;
+  if (g_drives[drive].fault == DriveFault::NotReady || stat(config->host.c_str(), &st) != 0 ||
+      !S_ISDIR(st.st_mode))
+    return kErrDiskNotReady;
+  return kErrNone;
+}
+
+int16_t DriveWritable(int drive, bool writing_data) {
+  const DriveConfig* config = Config(drive);
+  if (!config) return kErrPathNotFound;
+  DriveFault fault = g_drives[drive].fault;
+  if (fault == DriveFault::WriteProtected || config->readonly) return kErrPermissionDenied;
+  // A directory without any write permission protects the disk even from root, who could
+  // write it anyway.
+  struct stat st;
+  if (stat(config->host.c_str(), &st) != 0) return kErrDiskNotReady;
+  if (access(config->host.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+    return kErrPermissionDenied;
+  if (writing_data && fault == DriveFault::Full) return kErrDiskFull;
+  return kErrNone;
+}
+
+const std::string& DriveDir(int drive) {
+  return g_drives[drive].dir;
+}
+void SetDriveDir(int drive, std::string dir) {
+  g_drives[drive].dir = std::move(dir);
+}
+
+void ResetDrives() {
+  g_drives = {};
+  g_current = 2;
+  for (const auto& [letter, config] : Machine().drives) {
+    if (letter - 'A' == 2 || !Config(g_current)) g_current = letter - 'A';
+  }
+  DosPath p;
+  if (ParsePath(Machine().dos_cwd, p) == kErrNone) {
+    g_current = p.drive;
+    g_drives[p.drive].dir = JoinParts(p.parts, p.parts.size());
+  }
+  // A program started inside a drive's host directory starts there; of nested drives the
+  // innermost counts.
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return;
+  std::string host = cwd;
+  long best = -1;
+  for (const auto& [letter, config] : Machine().drives) {
+    std::string root;
+    if (detail::DriveRoot(letter - 'A', root) != kErrNone || long(root.size()) <= best) continue;
+    std::string rest;
+    if (host == root)
+      rest = "";
+    else if (root == "/" || host.compare(0, root.size() + 1, root + "/") == 0)
+      rest = host.substr(root == "/" ? 1 : root.size() + 1);
+    else
+      continue;
+    std::string dir;
+    bool named = true;
+    for (size_t start = 0; start < rest.size() && named;) {
+      size_t end = std::min(rest.find('/', start), rest.size());
+      std::optional<std::string> dos = DosNameOfHost(rest.substr(start, end - start));
+      named = dos.has_value();
+      if (named) dir += (dir.empty() ? "" : "\\") + *dos;
+      start = end + 1;
+    }
+    if (!named) continue;
+    best = long(root.size());
+    g_current = letter - 'A';
+    g_drives[g_current].dir = dir;
+  }
+}
+
+}  // namespace detail
+
+int CurrentDrive() {
+  return g_current;
+}
+
+bool SetCurrentDrive(int drive) {
+  if (!Config(drive)) return false;
+  g_current = drive;
+  return true;
+}
+
+bool DriveExists(int drive) {
+  return Config(drive) != nullptr;
+}
+
+std::optional<std::string> CurrentDir(int drive) {
+  if (!Config(drive)) return std::nullopt;
+  if (!detail::Attempt([&] { return detail::DriveReady(drive); })) return std::nullopt;
+  return g_drives[drive].dir;
+}
+
+bool ChangeDir(std::string_view name) {
+  return detail::Attempt([&]() -> int16_t {
+    detail::Resolved r;
+    if (int16_t code = detail::Resolve(name, r)) return code;
+    if (r.device != detail::Device::None || !r.exists || !r.directory) return kErrPathNotFound;
+    detail::DosPath p;
+    detail::ParsePath(name, p);
+    g_drives[p.drive].dir = detail::JoinParts(p.parts, p.parts.size());
+    return kErrNone;
+  });
+}
+
+int32_t FreeBytes(int drive) {
+  if (!Config(drive)) return -1;
+  int32_t free = -1;
+  detail::Attempt([&]() -> int16_t {
+    std::string root;
+    if (int16_t code = detail::DriveRoot(drive, root)) return code;
+    struct statvfs vfs;
+    if (statvfs(root.c_str(), &vfs) != 0) return detail::CodeOfErrno(errno);
+    unsigned long long bytes = (unsigned long long)vfs.f_bavail * vfs.f_frsize;
+    if (g_drives[drive].fault == DriveFault::Full) bytes = 0;
+    free = int32_t(std::min<unsigned long long>(bytes, INT32_MAX));
+    return kErrNone;
+  });
+  return free;
+}
+
+void SetDriveFault(int drive, DriveFault fault) {
+  if (drive >= 0 && drive < 26) g_drives[drive].fault = fault;
+}
+
+}  // namespace pc::dos

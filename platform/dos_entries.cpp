@@ -1,0 +1,103 @@
+// Directory entries by name: delete, rename, make and remove directories, attributes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos_internal.h"
+
+namespace pc::dos {
+
+namespace {
+
+using detail::Resolved;
+
+// Resolves a name that must be an existing entry (53 when it is not there, 75 for a device).
+int16_t ResolveEntry(std::string_view name, Resolved& r) {
+  if (name.empty()) return kErrBadFileName;
+  if (int16_t code = detail::Resolve(name, r)) return code;
+  if (r.device != detail::Device::None) return kErrPathAccess;
+  return r.exists ? kErrNone : kErrFileNotFound;
+}
+
+// The drive's current directory, or one that holds it, cannot be removed.
+bool HoldsCurrentDir(const Resolved& r) {
+  std::string_view current = detail::DriveDir(r.drive);
+  std::optional<std::string> host =
+      HostPath(std::string(1, char('A' + r.drive)) + ":\\" + std::string(current));
+  return host && (*host == r.path || host->starts_with(r.path + "/"));
+}
+
+}  // namespace
+
+bool Delete(std::string_view name) {
+  return detail::Attempt([&]() -> int16_t {
+    Resolved r;
+    if (int16_t code = ResolveEntry(name, r)) return code;
+    if (r.directory || detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
+    if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    return detail::HostResult(unlink(r.path.c_str()));
+  });
+}
+
+bool Rename(std::string_view from, std::string_view to) {
+  return detail::Attempt([&]() -> int16_t {
+    Resolved source, target;
+    if (int16_t code = ResolveEntry(from, source)) return code;
+    if (to.empty()) return kErrBadFileName;
+    if (int16_t code = detail::Resolve(to, target)) return code;
+    if (target.drive != source.drive) return kErrRenameAcrossDisks;
+    if (target.device != detail::Device::None) return kErrPathAccess;
+    if (target.exists) return kErrFileExists;
+    if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
+    return detail::HostResult(std::rename(source.path.c_str(), target.path.c_str()));
+  });
+}
+
+bool MakeDir(std::string_view name) {
+  return detail::Attempt([&]() -> int16_t {
+    Resolved r;
+    if (name.empty()) return kErrBadFileName;
+    if (int16_t code = detail::Resolve(name, r)) return code;
+    if (r.exists || r.device != detail::Device::None) return kErrPathAccess;
+    if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    return detail::HostResult(mkdir(r.path.c_str(), 0777));
+  });
+}
+
+bool RemoveDir(std::string_view name) {
+  return detail::Attempt([&]() -> int16_t {
+    Resolved r;
+    if (name.empty()) return kErrBadFileName;
+    if (int16_t code = detail::Resolve(name, r)) return code;
+    if (r.device != detail::Device::None || !r.exists || !r.directory) return kErrPathNotFound;
+    if (r.leaf.empty() || HoldsCurrentDir(r)) return kErrPathAccess;
+    if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    // Entries without a DOS name still count: the directory is not empty then.
+    return rmdir(r.path.c_str()) == 0 ? kErrNone : kErrPathAccess;
+  });
+}
+
+int GetAttributes(std::string_view name) {
+  int attributes = -1;
+  detail::Attempt([&]() -> int16_t {
+    Resolved r;
+    if (int16_t code = ResolveEntry(name, r)) return code;
+    attributes = detail::HostAttributes(r.path, r.directory);
+    return kErrNone;
+  });
+  return attributes;
+}
+
+bool SetAttributes(std::string_view name, uint8_t attributes) {
+  return detail::Attempt([&]() -> int16_t {
+    Resolved r;
+    if (int16_t code = ResolveEntry(name, r)) return code;
+    if (attributes & (kAttrVolume | kAttrDirectory) || r.leaf.empty()) return kErrPathAccess;
+    if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    return detail::SetHostAttributes(r.path, attributes);
+  });
+}
+
+}  // namespace pc::dos

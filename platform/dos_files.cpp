@@ -1,0 +1,307 @@
+// File handles: open modes, buffered reading, text lines, write-through writing and the
+// devices NUL, LPT1, LPT2 and PRN.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos_internal.h"
+#include "platform/printer.h"
+
+namespace pc::dos {
+
+namespace {
+
+using detail::Device;
+
+constexpr int kMaxFiles = 20;
+constexpr Handle kFirstHandle = 5;  // 0-4 are the standard devices' handles on DOS
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kLongestLine = 32767;
+
+struct OpenFile {
+  bool open = false;
+  Mode mode = Mode::Input;
+  Device device = Device::None;
+  int drive = 0;
+  int fd = -1;
+  int64_t position = 0;
+  // Read ahead: buffer_length bytes of the file from buffer_start.
+  std::vector<char> buffer;
+  int64_t buffer_start = 0;
+  size_t buffer_length = 0;
+};
+
+std::array<OpenFile, kMaxFiles> g_files;
+int g_write_fault_countdown = 0;
+int16_t g_write_fault_code = 0;
+
+bool Reads(Mode mode) {
+  return mode == Mode::Input || mode == Mode::Random;
+}
+
+// The open file of a handle; raises 52 for a handle that is not open.
+OpenFile* FileOf(Handle h) {
+  OpenFile* f = nullptr;
+  detail::Attempt([&]() -> int16_t {
+    int slot = h - kFirstHandle;
+    if (slot >= 0 && slot < kMaxFiles && g_files[slot].open) f = &g_files[slot];
+    return f ? kErrNone : kErrBadFileNumber;
+  });
+  return f;
+}
+
+// How many bytes of the read-ahead lie at and after the position.
+size_t Buffered(const OpenFile& f) {
+  int64_t end = f.buffer_start + int64_t(f.buffer_length);
+  return f.position >= f.buffer_start && f.position < end ? size_t(end - f.position) : 0;
+}
+
+const char* BufferAtPosition(const OpenFile& f) {
+  return f.buffer.data() + (f.position - f.buffer_start);
+}
+
+// Reads ahead from the position unless that is buffered already; at the end of the file
+// nothing is buffered afterwards.
+int16_t Fill(OpenFile& f) {
+  if (Buffered(f)) return kErrNone;
+  if (int16_t code = detail::DriveReady(f.drive)) return code;
+  ssize_t n = pread(f.fd, f.buffer.data(), kBufferSize, f.position);
+  if (n < 0) return detail::CodeOfErrno(errno);
+  f.buffer_start = f.position;
+  f.buffer_length = size_t(n);
+  return kErrNone;
+}
+
+int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
+  if (r.directory) return kErrPathAccess;
+  int flags = O_CLOEXEC | O_NOFOLLOW;
+  if (mode == Mode::Input) {
+    if (!r.exists) return kErrFileNotFound;
+    flags |= O_RDONLY;
+  } else {
+    if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    if (r.exists && detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
+    flags |= mode == Mode::Random ? O_RDWR : O_WRONLY;
+    if (!r.exists) flags |= O_CREAT | O_EXCL;
+    if (mode == Mode::Output) flags |= O_TRUNC;
+  }
+  f.fd = open(r.path.c_str(), flags, 0666);
+  if (f.fd < 0) return detail::CodeOfErrno(errno);
+  if (mode == Mode::Append) f.position = lseek(f.fd, 0, SEEK_END);
+  if (Reads(mode)) f.buffer.resize(kBufferSize);
+  return kErrNone;
+}
+
+int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& done) {
+  if (int16_t code = detail::DriveReady(f.drive)) return code;
+  if (int16_t code = detail::DriveWritable(f.drive, true)) return code;
+  // A DOS file ends at 2 GiB.
+  if (f.position + (count - done) > INT32_MAX) return kErrDiskFull;
+  while (done < count) {
+    ssize_t n = pwrite(f.fd, data + done, size_t(count - done), f.position);
+    if (n < 0) return detail::CodeOfErrno(errno);
+    if (f.position < f.buffer_start + int64_t(f.buffer_length) && f.position + n > f.buffer_start)
+      f.buffer_length = 0;
+    f.position += n;
+    done += int32_t(n);
+  }
+  return kErrNone;
+}
+
+int32_t HostLength(const OpenFile& f) {
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return -1;
+  return int32_t(std::min<off_t>(st.st_size, INT32_MAX));
+}
+
+}  // namespace
+
+namespace detail {
+
+void CloseAll() {
+  for (OpenFile& f : g_files) {
+    if (f.fd >= 0) close(f.fd);
+    f = OpenFile{};
+  }
+}
+
+int16_t TakeWriteFault() {
+  if (g_write_fault_countdown <= 0 || --g_write_fault_countdown > 0) return kErrNone;
+  return g_write_fault_code;
+}
+
+}  // namespace detail
+
+Handle Open(std::string_view name, Mode mode) {
+  Handle handle = -1;
+  detail::Attempt([&]() -> int16_t {
+    if (name.empty()) return kErrBadFileName;
+    auto slot =
+        std::find_if(g_files.begin(), g_files.end(), [](const OpenFile& f) { return !f.open; });
+    if (slot == g_files.end()) return kErrTooManyFiles;
+    detail::Resolved r;
+    if (int16_t code = detail::Resolve(name, r)) return code;
+    OpenFile f;
+    f.mode = mode;
+    f.device = r.device;
+    f.drive = r.drive;
+    if (r.device == Device::None) {
+      if (int16_t code = OpenHostFile(r, mode, f)) return code;
+    }
+    f.open = true;
+    *slot = std::move(f);
+    handle = kFirstHandle + Handle(slot - g_files.begin());
+    return kErrNone;
+  });
+  return handle;
+}
+
+bool Close(Handle h) {
+  OpenFile* f = FileOf(h);
+  if (!f) return false;
+  if (f->fd >= 0) close(f->fd);
+  *f = OpenFile{};
+  return true;
+}
+
+int32_t Read(Handle h, void* buffer, int32_t count) {
+  OpenFile* f = FileOf(h);
+  if (!f) return -1;
+  char* out = static_cast<char*>(buffer);
+  int32_t done = 0;
+  bool ok = detail::Attempt([&]() -> int16_t {
+    if (!Reads(f->mode)) return kErrBadFileMode;
+    if (count < 0) return kErrIllegalCall;
+    if (f->device != Device::None) return kErrNone;  // devices read as at their end
+    while (done < count) {
+      size_t wanted = size_t(count - done);
+      if (size_t have = Buffered(*f)) {
+        size_t n = std::min(have, wanted);
+        std::memcpy(out + done, BufferAtPosition(*f), n);
+        f->position += int64_t(n);
+        done += int32_t(n);
+      } else if (wanted >= kBufferSize) {
+        // Large reads go straight into the caller's memory.
+        if (int16_t code = detail::DriveReady(f->drive)) return code;
+        ssize_t n = pread(f->fd, out + done, wanted, f->position);
+        if (n < 0) return detail::CodeOfErrno(errno);
+        if (n == 0) break;
+        f->position += n;
+        done += int32_t(n);
+      } else {
+        if (int16_t code = Fill(*f)) return code;
+        if (!Buffered(*f)) break;
+      }
+    }
+    return kErrNone;
+  });
+  return ok ? done : -1;
+}
+
+bool ReadLine(Handle h, std::string& line) {
+  line.clear();
+  OpenFile* f = FileOf(h);
+  if (!f) return false;
+  bool consumed = false, after_cr = false, ended = false;
+  bool ok = detail::Attempt([&]() -> int16_t {
+    if (!Reads(f->mode)) return kErrBadFileMode;
+    if (f->device != Device::None) return kErrNone;
+    while (!ended) {
+      if (int16_t code = Fill(*f)) return code;
+      size_t have = Buffered(*f);
+      if (have == 0) break;
+      const char* at = BufferAtPosition(*f);
+      if (after_cr) {
+        // The LF of a CR LF may come with the next read-ahead.
+        if (*at == '\n') ++f->position;
+        break;
+      }
+      const char* end = std::find_if(at, at + have, [](char c) { return c == '\r' || c == '\n'; });
+      size_t length = size_t(end - at);
+      line.append(at, std::min(length, kLongestLine - line.size()));
+      f->position += int64_t(length);
+      consumed = true;
+      if (end == at + have) continue;
+      ++f->position;
+      if (*end == '\r')
+        after_cr = true;
+      else
+        ended = true;
+    }
+    return kErrNone;
+  });
+  return ok && consumed;
+}
+
+bool Write(Handle h, const void* data, int32_t count) {
+  OpenFile* f = FileOf(h);
+  if (!f) return false;
+  bool checked = detail::Attempt([&]() -> int16_t {
+    if (int16_t code = detail::TakeWriteFault()) return code;
+    if (f->mode == Mode::Input) return kErrBadFileMode;
+    return count < 0 ? kErrIllegalCall : kErrNone;
+  });
+  if (!checked) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  switch (f->device) {
+    case Device::Nul:
+      return true;
+    case Device::Lpt1:
+      return printer::DeviceWrite(0, bytes, count);
+    case Device::Lpt2:
+      return printer::DeviceWrite(1, bytes, count);
+    case Device::None:
+      break;
+  }
+  int32_t done = 0;
+  return detail::Attempt(
+      [&] { return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done); });
+}
+
+bool Seek(Handle h, int32_t position) {
+  OpenFile* f = FileOf(h);
+  if (!f) return false;
+  return detail::Attempt([&]() -> int16_t {
+    if (position < 0) return kErrIllegalCall;
+    if (f->device == Device::None) f->position = position;
+    return kErrNone;
+  });
+}
+
+int32_t Tell(Handle h) {
+  OpenFile* f = FileOf(h);
+  return f ? int32_t(f->position) : -1;
+}
+
+int32_t Length(Handle h) {
+  OpenFile* f = FileOf(h);
+  if (!f) return -1;
+  if (f->device != Device::None) return 0;
+  int32_t length = -1;
+  detail::Attempt([&]() -> int16_t {
+    length = HostLength(*f);
+    return length >= 0 ? kErrNone : kErrDeviceIo;
+  });
+  return length;
+}
+
+bool AtEnd(Handle h) {
+  OpenFile* f = FileOf(h);
+  if (!f || f->device != Device::None) return true;
+  int32_t length = Length(h);
+  return length < 0 || f->position >= length;
+}
+
+void FailNthWrite(int n, int16_t code) {
+  g_write_fault_countdown = n;
+  g_write_fault_code = code;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,119 @@
+// What the parts of the DOS layer share: names, paths over host directories, drive state and
+// the one loop through which every failure reaches the error handler.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/errors.h"
+
+namespace pc::dos::detail {
+
+// --- Errors ---
+
+// Runs op until it succeeds or the error handler gives up on it. op returns kErrNone when done,
+// else the error number; the handler's Retry runs op again, Resume makes Attempt return false.
+template <typename Op>
+bool Attempt(Op&& op) {
+  for (;;) {
+    int16_t code = op();
+    if (code == kErrNone) return true;
+    if (RaiseError(code) == ErrorAction::Resume) return false;
+  }
+}
+
+// The error number for a failed host call's errno.
+int16_t CodeOfErrno(int error);
+// kErrNone for a host call that returned 0, else the error number of its errno.
+int16_t HostResult(int result);
+
+// --- Names (dos_names.cpp) ---
+
+// The DOS name ("NAME.EXT", capitals) of a host entry; nullopt when it has no valid 8.3 name.
+std::optional<std::string> DosNameOfHost(std::string_view host);
+// The host name under which a DOS name is created.
+std::string HostNameOfDos(std::string_view dos);
+// One path part in capitals, checked as an 8.3 name ("NAME." loses its dot); nullopt when not
+// valid. Wildcards are not valid here.
+std::optional<std::string> NormalisePart(std::string_view part);
+// The 11-character template (name padded to 8, extension to 3, "*" filled with "?") of a search
+// pattern; nullopt when the pattern is not a valid 8.3 name with wildcards.
+std::optional<std::string> SearchTemplate(std::string_view pattern);
+// Whether a DOS name (or "." / "..") matches a search template.
+bool TemplateMatches(std::string_view search_template, std::string_view dos);
+
+enum class Device { None, Nul, Lpt1, Lpt2 };
+// The device a last path part names ("NUL", "PRN", "LPT1.TXT", "LPT1:", "LPT1:BIN").
+Device DeviceOf(std::string_view part);
+
+// --- Paths (dos_paths.cpp) ---
+
+// A DOS name taken apart: the drive and the parts from its root, "." and ".." applied.
+struct DosPath {
+  int drive = 0;
+  std::vector<std::string> parts;
+  Device device = Device::None;  // the last part names a device (it is not in parts)
+};
+// Parses a name against the drive's current directory. Host files are not looked at.
+int16_t ParsePath(std::string_view name, DosPath& out);
+std::string JoinParts(const std::vector<std::string>& parts, size_t count);
+
+// What a DOS name stands for on the host.
+struct Resolved {
+  int drive = 0;
+  Device device = Device::None;
+  std::string root;  // the drive's host directory, symlinks resolved
+  std::string dir;   // host directory that holds the entry (the root for the root itself)
+  std::string leaf;  // the entry's DOS name, empty for the root
+  std::string path;  // the existing entry (a symlink's target), else dir + leaf in capitals
+  bool exists = false;
+  bool directory = false;
+};
+// Resolves a name whose directories must exist. Errors: 64 bad name, 76 no such drive or
+// directory, 71 no disk, 75 an entry that the drive may not show (a symlink leading out).
+int16_t Resolve(std::string_view name, Resolved& out);
+
+// A visible entry of a host directory.
+struct HostEntry {
+  std::string dos;   // "NAME.EXT"
+  std::string host;  // the host name in its directory
+};
+// The entries of a host directory with valid 8.3 names, sorted by DOS name; of several host
+// names for one DOS name the smallest in byte order (the one in capitals) is the entry. What
+// the entries stand for is not checked here (see Classify).
+std::vector<HostEntry> ListDir(const std::string& dir);
+
+enum class Kind { None, File, Directory };
+// What a host path stands for on a drive: symlinks count only when they lead to a file or a
+// directory inside root, and target receives the path they lead to.
+Kind Classify(const std::string& path, const std::string& root, std::string& target);
+
+// --- Drives (dos_drives.cpp) ---
+
+// The drive's host directory with symlinks resolved. Errors: 76 not mapped, 71 no disk.
+int16_t DriveRoot(int drive, std::string& root);
+// Whether the drive has a disk (71 when not), cheaper than DriveRoot for open files.
+int16_t DriveReady(int drive);
+// Whether the drive can be written: 70 write-protected, 61 full, else 0 (check DriveRoot first).
+int16_t DriveWritable(int drive, bool writing_data);
+const std::string& DriveDir(int drive);  // current directory, parts joined by "\"
+void SetDriveDir(int drive, std::string dir);
+void ResetDrives();
+
+// --- Attributes (dos_attributes.cpp) ---
+
+// The attribute byte of an existing host entry.
+uint8_t HostAttributes(const std::string& path, bool directory);
+int16_t SetHostAttributes(const std::string& path, uint8_t attributes);
+
+// --- Files (dos_files.cpp) ---
+
+void CloseAll();
+// The n-th write fault set by FailNthWrite: the code when this write is to fail, else 0.
+int16_t TakeWriteFault();
+
+}  // namespace pc::dos::detail
