@@ -1,5 +1,6 @@
 #include "platform/mcb.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
