@@ -75,9 +75,6 @@ int16_t DriveWritable(int drive, bool writing_data) {
 const std::string& DriveDir(int drive) {
   return g_drives[drive].dir;
 }
-void SetDriveDir(int drive, std::string dir) {
-  g_drives[drive].dir = std::move(dir);
-}
 
 void ResetDrives() {
   g_drives = {};
@@ -88,7 +85,7 @@ void ResetDrives() {
   DosPath p;
   if (ParsePath(Machine().dos_cwd, p) == kErrNone) {
     g_current = p.drive;
-    g_drives[p.drive].dir = JoinParts(p.parts, p.parts.size());
+    g_drives[p.drive].dir = JoinParts(p.parts);
   }
   // A program started inside a drive's host directory starts there; of nested drives the
   // innermost counts.
@@ -151,7 +148,7 @@ bool ChangeDir(std::string_view name) {
     if (r.device != detail::Device::None || !r.exists || !r.directory) return kErrPathNotFound;
     detail::DosPath p;
     detail::ParsePath(name, p);
-    g_drives[p.drive].dir = detail::JoinParts(p.parts, p.parts.size());
+    g_drives[p.drive].dir = detail::JoinParts(p.parts);
     return kErrNone;
   });
 }

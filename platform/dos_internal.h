@@ -60,7 +60,7 @@ struct DosPath {
 };
 // Parses a name against the drive's current directory. Host files are not looked at.
 int16_t ParsePath(std::string_view name, DosPath& out);
-std::string JoinParts(const std::vector<std::string>& parts, size_t count);
+std::string JoinParts(const std::vector<std::string>& parts);
 
 // What a DOS name stands for on the host.
 struct Resolved {
@@ -101,7 +101,6 @@ int16_t DriveReady(int drive);
 // Whether the drive can be written: 70 write-protected, 61 full, else 0 (check DriveRoot first).
 int16_t DriveWritable(int drive, bool writing_data);
 const std::string& DriveDir(int drive);  // current directory, parts joined by "\"
-void SetDriveDir(int drive, std::string dir);
 void ResetDrives();
 
 // --- Attributes (dos_attributes.cpp) ---

@@ -65,9 +65,9 @@ Found Lookup(const std::string& dir, const std::string& dos, const std::string& 
 
 }  // namespace
 
-std::string JoinParts(const std::vector<std::string>& parts, size_t count) {
+std::string JoinParts(const std::vector<std::string>& parts) {
   std::string joined;
-  for (size_t i = 0; i < count; ++i) joined += (i ? "\\" : "") + parts[i];
+  for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "\\" : "") + parts[i];
   return joined;
 }
 
@@ -138,26 +138,26 @@ int16_t Resolve(std::string_view name, Resolved& out) {
   out.drive = p.drive;
   out.device = p.device;
   if (int16_t code = DriveRoot(p.drive, out.root)) return code;
-  out.dir = out.path = out.root;
+  std::string dir = out.path = out.root;
   out.exists = out.directory = true;
   size_t walk = p.parts.size() - (p.parts.empty() || p.device != Device::None ? 0 : 1);
   for (size_t i = 0; i < walk; ++i) {
     std::string next;
     Kind kind;
-    if (Lookup(out.dir, p.parts[i], out.root, next, kind) != Found::Yes || kind != Kind::Directory)
+    if (Lookup(dir, p.parts[i], out.root, next, kind) != Found::Yes || kind != Kind::Directory)
       return kErrPathNotFound;
-    out.dir = next;
+    dir = next;
   }
-  out.path = out.dir;
+  out.path = dir;
   if (walk == p.parts.size()) return kErrNone;
   out.leaf = p.parts.back();
   Kind kind = Kind::None;
-  switch (Lookup(out.dir, out.leaf, out.root, out.path, kind)) {
+  switch (Lookup(dir, out.leaf, out.root, out.path, kind)) {
     case Found::Refused:
       return kErrPathAccess;
     case Found::No:
       out.exists = out.directory = false;
-      out.path = Child(out.dir, HostNameOfDos(out.leaf));
+      out.path = Child(dir, HostNameOfDos(out.leaf));
       return kErrNone;
     case Found::Yes:
       out.directory = kind == Kind::Directory;
