@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/printer.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 
@@ -30,6 +31,7 @@ void ResetDevices() {
   ClearLastError();
   mem::Reset();
   ResetPorts();
+  speaker::Reset();
   if (Machine().virtual_clock)
     clock::UseVirtual(0);
   else
