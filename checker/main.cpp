@@ -35,9 +35,8 @@ struct Source {
 // quiet: a name that DOS cannot use is simply not a DOS file.
 std::optional<Source> OpenDosFile(const std::string& name, bool& found) {
   pc::ScopedErrorHandler quiet(pc::IgnoreErrors);
-  pc::dos::FindState state;
-  pc::dos::FindEntry entry;
-  found = pc::dos::FindFirst(name, 0x27, state, entry);
+  int attributes = pc::dos::GetAttributes(name);  // wildcards name no file here
+  found = attributes >= 0 && !(attributes & pc::dos::kAttrDirectory);
   if (!found) return std::nullopt;
   pc::dos::Handle handle = pc::dos::Open(name, pc::dos::Mode::Input);
   int32_t length = handle < 0 ? -1 : pc::dos::Length(handle);
