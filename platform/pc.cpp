@@ -69,7 +69,10 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   }
   g_program_file = info.file;
   g_tail.clear();
-  for (int i = 1; i < argc; ++i) g_tail += (i > 1 ? " " : "") + std::string(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) g_tail += ' ';
+    g_tail += argv[i];
+  }
   ResetDevices();
 
   std::error_code ec;
