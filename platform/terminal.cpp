@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -84,23 +85,18 @@ std::string PlainLines(const std::string& text) {
 // broken over two lines.
 std::string SizeNotice(int cols, int rows) {
   auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
-  const std::string words[] = {"This",
-                               "program",
-                               "needs",
-                               "a",
-                               "terminal",
-                               "of",
-                               "at",
-                               "least",
-                               size(video::kColumns, video::kRows) + ";",
-                               "this",
-                               "one",
-                               "is",
-                               size(cols, rows) + ".",
-                               "Please",
-                               "make",
-                               "it",
-                               "larger."};
+  std::vector<std::string> words;
+  auto say = [&words](const std::string& phrase) {
+    for (size_t start = 0, end; start < phrase.size(); start = end + 1) {
+      end = std::min(phrase.find(' ', start), phrase.size());
+      words.push_back(phrase.substr(start, end - start));
+    }
+  };
+  say("This program needs a terminal of at least");
+  words.push_back(size(video::kColumns, video::kRows) + ";");
+  say("this one is");
+  words.push_back(size(cols, rows) + ".");
+  say("Please make it larger.");
   std::string out = "\x1b[0m\x1b[2J\x1b[H", line;
   for (const std::string& word : words) {
     if (!line.empty() && int(line.size() + 1 + word.size()) > cols) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <chrono>
@@ -53,14 +54,21 @@ struct PtyRun {
     int report[2];
     if (::pipe(report) != 0) return false;
     std::filesystem::create_directories(home);
-    shell = ::forkpty(&master, nullptr, nullptr, &ws);
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return false;
+    ::tcgetattr(slave, &before);
+    shell = ::fork();
     if (shell < 0) return false;
-    if (shell == 0) RunShell(main, home, report[1]);
+    if (shell == 0) {
+      ::close(master);
+      ::login_tty(slave);
+      RunShell(main, home, report[1]);
+    }
+    ::close(slave);
     ::close(report[1]);
     bool ok = ::read(report[0], &program, sizeof program) == sizeof program;
     ::close(report[0]);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    ::tcgetattr(master, &before);
     return ok;
   }
 
