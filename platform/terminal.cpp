@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <vector>
 
 #include "platform/clock.h"
@@ -116,6 +117,9 @@ struct Terminal final : Backend {
   KeyDecoder decoder;
   int64_t last_input_ns = 0;
   uint64_t keys_handed = 0;
+  // Decoded keys the type-ahead buffer had no room for yet (a paste is longer than 15 keys);
+  // they go in as the program takes keys out, so nothing typed is lost.
+  std::deque<kbd::KeyEvent> backlog;
   int notice_cols = -1, notice_rows = -1;  // size the notice was shown for
   bool open = true;
 
@@ -187,9 +191,14 @@ struct Terminal final : Backend {
   }
 
   void Hand(std::vector<kbd::KeyEvent>& events) {
-    for (const kbd::KeyEvent& key : events) kbd::Press(key);
-    keys_handed += events.size();
+    backlog.insert(backlog.end(), events.begin(), events.end());
     events.clear();
+    HandBacklog();
+  }
+
+  void HandBacklog() {
+    for (; !backlog.empty() && !kbd::BufferFull(); backlog.pop_front(), ++keys_handed)
+      kbd::Press(backlog.front());
   }
 
   int64_t AltWaitNs() const { return int64_t(Machine().alt_wait_ms) * 1000000; }
@@ -197,6 +206,7 @@ struct Terminal final : Backend {
   void Pump() override {
     if (!open) return;
     if (TakeWakeups()) Present();
+    HandBacklog();
     std::vector<kbd::KeyEvent> events;
     char buf[4096];
     for (;;) {

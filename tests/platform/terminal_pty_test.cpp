@@ -151,3 +151,22 @@ TEST(TerminalPty, SuspendGivesTheTerminalBackAndResumeRepaints) {
 }
 
 }  // namespace
+
+// Reads keys until Esc and says what was typed in its last words.
+int ReadUntilEsc() {
+  Put(0, 0, "Type away", 0x07);
+  std::string typed;
+  for (uint16_t key; (key = pc::kbd::ReadKey()) != 0x011B;) typed += char(key & 0xFF);
+  pc::SetLastWords("Typed " + typed + "\r\n");
+  return 0;
+}
+
+TEST(TerminalPty, APasteLongerThanTheTypeAheadBufferLosesNothing) {
+  PtyRun run;
+  ASSERT_TRUE(run.Start(ReadUntilEsc, Home("paste")));
+  ASSERT_TRUE(run.ShowsText("Type away")) << run.term.Text();
+  std::string text = "The quick brown fox jumps over the lazy dog, twice over.";
+  run.Send("\x1b[200~" + text + "\x1b[201~\x1b");
+  ASSERT_TRUE(run.WaitExit()) << run.term.Text();
+  EXPECT_EQ(run.term.Row(0), "Typed " + text);
+}
