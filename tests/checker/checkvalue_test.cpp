@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,22 @@ TEST(CheckValue, EveryValueAndByteMatchTheDivision) {
     for (uint8_t d : bytes)
       ASSERT_EQ(checker::UpdateCheckValue(uint16_t(v), &d, 1), UpdateByDivision(uint16_t(v), d))
           << std::hex << v << " " << int(d);
+}
+
+TEST(CheckValue, LongRunsMatchTheDivision) {
+  std::vector<uint8_t> bytes(100000);
+  uint32_t seed = 7;
+  for (uint8_t& byte : bytes) byte = uint8_t((seed = seed * 1103515245 + 12345) >> 23);
+  for (size_t i = 5000; i < 5300; ++i) bytes[i] = 0;  // long runs through entry 0
+  uint16_t expected = 0x8001;
+  for (uint8_t d : bytes) expected = UpdateByDivision(expected, d);
+  EXPECT_EQ(checker::UpdateCheckValue(0x8001, bytes.data(), bytes.size()), expected);
+  // Chunk by chunk, as the file pass adds them, gives the same value.
+  uint16_t chunked = 0x8001;
+  for (size_t at = 0; at < bytes.size(); at += 16384)
+    chunked = checker::UpdateCheckValue(chunked, bytes.data() + at,
+                                        std::min<size_t>(16384, bytes.size() - at));
+  EXPECT_EQ(chunked, expected);
 }
 
 TEST(CheckValue, TextIsFourUpperCaseDigits) {
