@@ -1,6 +1,7 @@
 // CHECKER filename.ext: prints the check value of one file, a dot per chunk while it reads.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -58,6 +59,8 @@ std::optional<Source> OpenHostFile(const std::string& name, bool& found) {
   found = std::filesystem::is_regular_file(name, error);
   if (!found) return std::nullopt;
   std::FILE* file = std::fopen(name.c_str(), "rb");
+  // Large host reads: the chunks stay 16384 bytes, the system calls become few.
+  if (file) std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
   int64_t length = int64_t(std::filesystem::file_size(name, error));
   if (!file || error) {
     if (file) std::fclose(file);
@@ -72,13 +75,20 @@ std::optional<Source> OpenHostFile(const std::string& name, bool& found) {
 
 // The file pass: one dot per chunk read. False when a chunk cannot be read whole.
 bool CheckPass(const Source& source, uint16_t& value) {
+  using Clock = std::chrono::steady_clock;
   std::vector<uint8_t> chunk(kChunkBytes);
+  Clock::time_point shown = Clock::now();
   for (int64_t remaining = source.length; remaining > 0;) {
     int64_t n = std::min(remaining, kChunkBytes);
     if (source.read(chunk.data(), n) != n) return false;
     value = UpdateCheckValue(value, chunk.data(), size_t(n));
     std::fputc('.', stdout);
-    std::fflush(stdout);  // the dots show the progress
+    // The dots show the progress; a few times a second is enough for the eye, and a write per
+    // chunk would cost more than the reading.
+    if (Clock::now() - shown >= std::chrono::milliseconds(100)) {
+      std::fflush(stdout);
+      shown = Clock::now();
+    }
     remaining -= n;
   }
   return true;
