@@ -101,6 +101,32 @@ void WriteCharAttr(uint8_t ch, uint8_t attr, uint16_t count) {
   }
 }
 
+// Services 06h and 07h: the window moves up or down by lines (0: blanked whole), the rows it
+// leaves are blanked in the attribute.
+void ScrollWindow(Regs& r, bool up) {
+  int top = Hi(r.cx), left = Lo(r.cx);
+  int bottom = std::min<int>(Hi(r.dx), kRows - 1), right = std::min<int>(Lo(r.dx), kColumns - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1, lines = Lo(r.ax);
+  if (lines == 0 || lines > height) lines = height;
+  uint8_t* page = Page();
+  auto cell = [&](int row, int col) { return page + 2 * (row * kColumns + col); };
+  for (int i = 0; i < height; ++i) {
+    int row = up ? top + i : bottom - i;
+    int from = up ? row + lines : row - lines;
+    for (int col = left; col <= right; ++col) {
+      uint8_t* to = cell(row, col);
+      if (i < height - lines) {
+        to[0] = cell(from, col)[0];
+        to[1] = cell(from, col)[1];
+      } else {
+        to[0] = ' ';
+        to[1] = Hi(r.bx);
+      }
+    }
+  }
+}
+
 void EgaInformation(Regs& r) {
   Traits t = Current();
   if (Lo(r.bx) != 0x10 || !t.ega_info) return;  // no EGA BIOS: BL stays as it was
@@ -153,6 +179,10 @@ void Int10(Regs& r) {
       r.cx = Word(c.start, c.end);
       break;
     }
+    case 0x06:
+    case 0x07:
+      ScrollWindow(r, Hi(r.ax) == 0x06);
+      break;
     case 0x08: {
       uint8_t* cell = CellAtCursor();
       r.ax = Word(cell[1], cell[0]);

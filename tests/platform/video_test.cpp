@@ -166,3 +166,39 @@ TEST(Video, StatusPortsToggle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scroll services move a window's rows and blank what they leave; 0 lines blanks it all.
+TEST(VideoScroll, WindowsMoveAndBlankInTheirAttribute) {
+  struct Case {
+    uint8_t service, lines;
+    const char* rows;  // column 1 of rows 1-4 afterwards
+  } cases[] = {
+      {0x06, 1, "BCD "},
+      {0x06, 0, "    "},
+      {0x07, 2, "  AB"},
+      {0x06, 9, "    "},
+  };
+  for (const Case& c : cases) {
+    pc::BootForTest();
+    uint8_t* page = pc::video::Page();
+    for (int row = 0; row < 4; ++row) page[row * 160] = uint8_t('A' + row);
+    page[4 * 160] = 'E';
+    pc::video::Regs r;
+    r.ax = uint16_t(c.service << 8 | c.lines);
+    r.bx = 0x1E00;
+    r.cx = 0x0000;
+    r.dx = 0x0300 | 79;
+    pc::video::Int10(r);
+    std::string got;
+    for (int row = 0; row < 4; ++row) got += char(page[row * 160]);
+    EXPECT_EQ(got, c.rows) << int(c.service) << "/" << int(c.lines);
+    EXPECT_EQ(page[4 * 160], 'E');  // outside the window
+    if (c.lines == 0) {
+      EXPECT_EQ(page[1], 0x1E);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The label program's program-wide variables and lists, as start-up creates them. Lists keep
+// their element 0; the program numbers entries from 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvt {
+
+// One field of the global form: where it stands, how long it is, how it is edited.
+struct FieldDef {
+  int16_t row = 0, col = 0, length = 0, flags = 0, day = 0;
+};
+
+constexpr int kMessages = 55;    // MsgText 0-54
+constexpr int kTexts = 201;      // UiText 0-200
+constexpr int kFields = 48;      // FieldDefs and FieldValues 0-47
+constexpr int kButtons = 20;     // ButtonDefs and ButtonCaptions 0-19
+constexpr int kHelpTopics = 39;  // HelpIndex 0-38
+constexpr int kMaxRecords = 300;
+
+// From the language file.
+extern std::vector<std::string> UiText;
+extern std::vector<std::string> MsgText;
+extern int16_t MsgNum;
+extern std::string RecordText;
+extern std::string MonthNames;
+extern std::vector<std::array<std::string, 2>> HelpIndex;
+extern std::vector<FieldDef> FieldDefs;
+extern std::vector<std::string> FieldValues;
+extern int16_t LineFieldLength;
+extern std::vector<std::array<int16_t, 6>> ButtonDefs;  // values 1-5 of buttons 0-19
+extern std::vector<std::string> ButtonCaptions;
+
+// From start-up.
+extern std::string CommandLine, ProgramDir, VersionText, VersionTag, CapitalsTable, CrLf,
+    HelpFileName;
+extern int16_t PrinterType, PrinterPort, QueueSegment, CursorScan;
+extern int16_t NormFore, NormBack, MsgFore, MsgBack, HotFore;
+extern int16_t AttrText, AttrField, AttrAccent, AttrNote, AttrPanel, AttrMark, AttrFrame,
+    AttrBackdrop;
+extern std::array<int16_t, 20> MenuParams;
+extern std::vector<std::string> SchemeList;
+
+// From the configuration file.
+extern int16_t ReadyStatus;
+extern std::string SettingsBlock;  // the 25 characters of item 3
+extern int16_t ConfigReserved;     // item 4: read and kept, never used
+extern std::string MenuHotKeys;
+
+// The selected label file: LabelDir with its trailing backslash, LabelName without extension.
+extern std::string LabelDir, LabelName;
+extern int16_t CurrentRecord, RecordCount, SettingsValid;
+
+// Help, errors and printing.
+extern int16_t HelpContext, HelpActive, HelpScreen;
+extern std::string LastFileName;
+extern int16_t PrintFault;
+
+// The form editor's block clipboard (entries 1-10).
+extern std::vector<std::string> BlockRows;
+extern int16_t BlockFull;
+
+// Every variable and list back to its state before start-up, the file slots and the integer
+// stack empty (a fresh machine has no open files: call it after booting one).
+void ResetState();
+
+// Stores into entry n of a list, or raises 9 (an index outside the list) and stores nothing.
+bool StoreAt(std::vector<std::string>& list, int n, const std::string& text);
+
+}  // namespace qvt

@@ -1,0 +1,56 @@
+#include "qvt/ui/dispmsg.h"
+
+#include "platform/tty.h"
+#include "platform/video.h"
+#include "qvt/console/machine.h"
+#include "qvt/console/screen.h"
+#include "qvt/core/state.h"
+#include "qvt/ui/pushpop.h"
+
+namespace qvt {
+
+namespace {
+
+void SetShape(uint8_t start, uint8_t end) {
+  pc::video::Regs r;
+  r.ax = 0x0100;
+  r.cx = uint16_t(start << 8 | end);
+  pc::video::Int10(r);
+}
+
+void PlaceCursor(int16_t row, int16_t col) {
+  pc::video::Regs r;
+  r.ax = 0x0200;
+  r.dx = uint16_t((row - 1) << 8 | (col - 1));
+  pc::video::Int10(r);
+}
+
+}  // namespace
+
+void DISPMSG() {
+  // The key trap calls this in the middle of a wait, so the cursor goes back exactly.
+  pc::video::Cursor at = pc::video::GetCursor();
+  PUSHVAL(int16_t(at.row + 1));
+  PUSHVAL(int16_t(at.col + 1));
+  SetShape(0x27, 0x07);
+  PlaceCursor(3, 30);
+  pc::tty::SetAttribute(uint8_t(console::ColourAttr(MsgFore, MsgBack)));
+  if (MsgNum >= 0 && MsgNum < int16_t(MsgText.size())) pc::tty::Write(MsgText[size_t(MsgNum)]);
+  pc::tty::SetAttribute(uint8_t(console::ColourAttr(NormFore, NormBack)));
+  MsgNum = 0;
+  int16_t row = 0, col = 0;
+  POPVAL(col);
+  POPVAL(row);
+  PlaceCursor(row, col);
+  SetShape(at.start, at.end);  // the shape it had, so also its visibility
+}
+
+void DSPDIMND(int16_t row, int16_t col, int16_t count) {
+  for (int16_t i = 0; i <= count; ++i) {
+    console::PutText("\x04", row, int16_t(col + i), 255);
+    console::WaitTicks(5);
+    console::PutText(" ", row, int16_t(col + i), 255);
+  }
+}
+
+}  // namespace qvt
