@@ -1,0 +1,17 @@
+// The openers of the label program's files, each in its slot and mode.
+#pragma once
+
+#include <cstdint>
+
+namespace qvt {
+
+void OpenDataAppend();   // slot 2, append: LabelDir + LabelName + ".LBL"
+void OpenDataBytes();    // slot 2, random byte access
+void OpenDataRead();     // slot 2, sequential read
+void OpenIndexWrite();   // slot 4, sequential write: LabelDir + LabelName + ".IDX"
+void OpenIndexRead();    // slot 4, sequential read
+// Slot 3, random byte access: ProgramDir + "QVT.CFG"; 0 when opened, -1 when it does not exist.
+int16_t OpenConfigFile();
+void OpenScratchWrite();  // slot 5, sequential write: LabelDir + "$-kuro-$.$$$"
+
+}  // namespace qvt
