@@ -1,0 +1,60 @@
+// A fresh machine for the label program: drive C: in a temporary directory holding C:\QVT,
+// the program's directory, and every raised error recorded and answered with Resume unless a
+// test installs its own handler.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "qvt/core/state.h"
+
+namespace qvttest {
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    pc::BootForTest();
+    qvt::ResetState();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    drive_c = std::filesystem::path(testing::TempDir()) /
+              (std::string("qvt-") + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(drive_c);
+    std::filesystem::create_directories(drive_c / "QVT");
+    pc::Machine().drives['C'].host = drive_c.string();
+    pc::dos::Reset();
+    pc::dos::ChangeDir("C:\\QVT");
+    qvt::ProgramDir = "C:\\QVT\\";
+    pc::SetErrorHandler([this](int16_t code) {
+      errors.push_back(code);
+      return pc::ErrorAction::Resume;
+    });
+  }
+  void TearDown() override {
+    pc::SetErrorHandler({});
+    std::filesystem::remove_all(drive_c);
+  }
+
+  // Host path of a file on drive C:, given relative to its root ("QVT/QVT.CFG").
+  std::filesystem::path Host(const std::string& relative) const { return drive_c / relative; }
+  void WriteFile(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::create_directories(Host(relative).parent_path());
+    std::ofstream(Host(relative), std::ios::binary) << bytes;
+  }
+  std::string ReadFile(const std::string& relative) const {
+    std::ifstream in(Host(relative), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path drive_c;
+  std::vector<int16_t> errors;
+};
+
+}  // namespace qvttest
