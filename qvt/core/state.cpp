@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "qvt/labels/filer.h"
+#include "qvt/printing/printer.h"
 #include "qvt/ui/pushpop.h"
 
 namespace qvt {
@@ -32,6 +33,7 @@ std::string LabelDir, LabelName;
 int16_t CurrentRecord, RecordCount, SettingsValid;
 
 int16_t HelpContext, HelpActive, HelpScreen;
+std::array<std::string, 2> HelpCaptions;
 std::string LastFileName;
 int16_t PrintFault;
 
@@ -75,6 +77,7 @@ void ResetState() {
   CurrentRecord = RecordCount = SettingsValid = 0;
 
   HelpContext = HelpActive = HelpScreen = 0;
+  HelpCaptions = {};
   LastFileName.clear();
   PrintFault = 0;
 
@@ -83,6 +86,7 @@ void ResetState() {
 
   ForgetSlots();
   ResetStack();
+  ForgetSavedTimeout();
 }
 
 bool StoreAt(std::vector<std::string>& list, int n, const std::string& text) {

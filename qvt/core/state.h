@@ -56,6 +56,7 @@ extern int16_t CurrentRecord, RecordCount, SettingsValid;
 
 // Help, errors and printing.
 extern int16_t HelpContext, HelpActive, HelpScreen;
+extern std::array<std::string, 2> HelpCaptions;  // the help viewer's two captions
 extern std::string LastFileName;
 extern int16_t PrintFault;
 

@@ -1,0 +1,23 @@
+#include "qvt/ui/rdef2.h"
+
+#include "platform/errors.h"
+#include "qvt/core/state.h"
+
+namespace qvt {
+
+void GETFLD(int16_t n) {
+  if (n < 1 || n >= kFields) {
+    pc::RaiseError(pc::kErrSubscript);
+    return;
+  }
+  size_t start = 0;
+  for (int16_t f = 1; f < n; ++f)
+    start += size_t(std::max<int16_t>(FieldDefs[size_t(f)].length, 0));
+  size_t length = size_t(std::max<int16_t>(FieldDefs[size_t(n)].length, 0));
+  // A form text shorter than the fields gives blanks rather than running off its end.
+  std::string text = start < RecordText.size() ? RecordText.substr(start, length) : std::string();
+  text.resize(length, ' ');
+  FieldValues[size_t(n)] = text;
+}
+
+}  // namespace qvt
