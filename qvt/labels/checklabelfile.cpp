@@ -1,0 +1,76 @@
+#include "qvt/labels/checklabelfile.h"
+
+#include <cstring>
+
+#include "common/qualifyp.h"
+#include "platform/dos.h"
+#include "qvt/console/files.h"
+#include "qvt/console/strings.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/filer.h"
+#include "qvt/labels/lab7file.h"
+
+namespace qvt {
+
+namespace {
+
+constexpr int16_t kMsgIndexDamaged = 12, kMsgOtherFault = 16, kMsgFileExists = 18,
+                  kMsgNotLabelFile = 19, kMsgNotFound = 29;
+
+constexpr int16_t kLabelFileFlags =
+    common::kCheckDrive | common::kNeedDirectory | common::kMustExist;
+
+// The first line of the file that the opener puts into the slot; the slot is closed again.
+std::string FirstLine(int16_t slot, void (*open)()) {
+  open();
+  std::string line;
+  if (SlotHandle(slot) >= 0) pc::dos::ReadLine(SlotHandle(slot), line);
+  FileClose(slot);
+  return line;
+}
+
+// Label data and index files begin with their version tag (".LAB114" and the older ones). The
+// padding makes a line shorter than four characters fail instead of matching a prefix.
+bool StartsWithVersionTag(const std::string& line) {
+  return (line + "????").compare(0, 4, ".LAB") == 0;
+}
+
+}  // namespace
+
+int16_t StatusMessage(const std::string& table, int16_t status) {
+  size_t pair = size_t(status - 1) * 2;
+  if (status < 1 || status > 9 || pair + 2 > table.size()) return kMsgOtherFault;
+  return console::ParseNumber(table.substr(pair, 2));
+}
+
+int16_t ImportFileMessage(int16_t status) {
+  return StatusMessage(kImportFileMessages, status);
+}
+
+int16_t CheckLabelFile(std::string& specification, int16_t mode) {
+  // Slots 2 and 4 belong to the selected label file, which is about to change: a slot left
+  // open in read mode would go on reading the previous file.
+  FileClose(kSlotData);
+  FileClose(kSlotIndex);
+
+  if (int16_t dot = console::FindLastWild(-1, specification, "."); dot > 0)
+    specification.erase(size_t(dot - 1));  // the program chooses the extensions itself
+  int16_t status = 0;
+  std::string drive, directory, name, extension;
+  common::QUALIFYP(specification + ".LBL", kLabelFileFlags, status, drive, directory, name,
+                   extension);
+  LabelDir = drive + directory;
+  LabelName = name;
+  if (status != common::kNameValid) return StatusMessage(kLabelFileMessages, status);
+
+  // The data file exists; a file to be created must not, one to be opened needs its index.
+  bool has_index = console::FileExists(LabelDir + LabelName + ".IDX") != 0;
+  if (mode == kCreateLabelFile) return kMsgFileExists;
+  if (mode == kOpenLabelFile && !has_index) return kMsgNotFound;
+  if (!StartsWithVersionTag(FirstLine(kSlotData, OpenDataRead))) return kMsgNotLabelFile;
+  if (has_index && !StartsWithVersionTag(FirstLine(kSlotIndex, OpenIndexRead)))
+    return kMsgIndexDamaged;
+  return 0;
+}
+
+}  // namespace qvt

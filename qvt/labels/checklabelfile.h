@@ -1,0 +1,29 @@
+// Whether a typed label file name can be used to create or to open a label file, and the
+// messages that tell the user why a file name cannot be used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvt {
+
+// Message numbers for the QUALIFYP statuses 1-9, as two-digit pairs: pair s is status s.
+// They differ only for status 8, the file that must exist and does not.
+inline constexpr const char* kLabelFileMessages = "172015404748412939";
+inline constexpr const char* kImportFileMessages = "172015404748414539";
+
+// The message of a status in one of the tables above; 16 for any status outside 1-9.
+int16_t StatusMessage(const std::string& table, int16_t status);
+// The message for a status of QUALIFYP on the text file of an import.
+int16_t ImportFileMessage(int16_t status);
+
+constexpr int16_t kCreateLabelFile = -1, kOpenLabelFile = 0;
+
+// Checks the typed name for creating (kCreateLabelFile) or opening (kOpenLabelFile) and
+// returns 0 when it can be used, else a message number: 18 the file exists already, 29 not
+// found, 19 not a label file, 12 damaged index, or one from kLabelFileMessages. A typed
+// extension is dropped from specification. LabelDir and LabelName are set in every case;
+// slots 2 and 4 are closed afterwards.
+int16_t CheckLabelFile(std::string& specification, int16_t mode);
+
+}  // namespace qvt

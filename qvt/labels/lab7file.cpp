@@ -1,0 +1,57 @@
+#include "qvt/labels/lab7file.h"
+
+#include <string>
+
+#include "qvt/console/files.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/filer.h"
+
+namespace qvt {
+
+namespace {
+
+constexpr int16_t kFileBuffer = 4096;
+
+std::string DataFileName() {
+  return LabelDir + LabelName + ".LBL";
+}
+
+std::string IndexFileName() {
+  return LabelDir + LabelName + ".IDX";
+}
+
+}  // namespace
+
+void OpenDataAppend() {
+  FileOpen(kSlotData, kModeAppend, DataFileName(), kFileBuffer);
+}
+
+void OpenDataBytes() {
+  FileOpen(kSlotData, kModeBytes, DataFileName(), kFileBuffer);
+}
+
+void OpenDataRead() {
+  FileOpen(kSlotData, kModeRead, DataFileName(), kFileBuffer);
+}
+
+void OpenIndexWrite() {
+  FileOpen(kSlotIndex, kModeWrite, IndexFileName(), kFileBuffer);
+}
+
+void OpenIndexRead() {
+  FileOpen(kSlotIndex, kModeRead, IndexFileName(), kFileBuffer);
+}
+
+int16_t OpenConfigFile() {
+  // Random byte access would create a missing file; the configuration must exist instead.
+  std::string name = ProgramDir + "QVT.CFG";
+  if (!console::FileExists(name)) return -1;
+  FileOpen(kSlotConfig, kModeBytes, name, kFileBuffer);
+  return 0;
+}
+
+void OpenScratchWrite() {
+  FileOpen(kSlotScratch, kModeWrite, LabelDir + "$-kuro-$.$$$", kFileBuffer);
+}
+
+}  // namespace qvt
