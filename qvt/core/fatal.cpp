@@ -1,0 +1,89 @@
+#include "qvt/core/fatal.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/video.h"
+#include "qvt/console/machine.h"
+#include "qvt/console/screen.h"
+#include "qvt/core/state.h"
+#include "qvt/ui/dispmsg.h"
+#include "qvt/ui/screen.h"
+
+namespace qvt {
+
+namespace {
+
+// Set while the report runs: a failure inside it must not start another report.
+bool g_reporting = false;
+
+struct Reporting {
+  Reporting() { g_reporting = true; }
+  ~Reporting() { g_reporting = false; }
+};
+
+// A number as the report writes it: a blank in front, or the minus sign of a negative one.
+std::string Signed(int16_t n) {
+  return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
+
+// The lines that say what went wrong, row by row from row 9; an empty text leaves its row.
+std::vector<std::string> ReportLines(int16_t code) {
+  if (code == pc::kErrFileNotFound)
+    return {"Unexpected Application Error", "", "Can't find: " + LastFileName};
+  return {"Unexpected Application Error", "Error:" + Signed(code) + " at:" + Signed(HelpContext),
+          "Please note error situation", "and send in RETURNME file."};
+}
+
+[[noreturn]] void Report(int16_t code) {
+  Reporting reporting;
+  console::PlayEffect(6);
+  // Its memory is what the report may need; none of the report's texts comes from it.
+  std::vector<std::string>().swap(UiText);
+
+  console::BlankRect(8, 20, 15, 59, 7);
+  console::DrawFrame(8, 20, 15, 59, 2, 7);
+  std::vector<std::string> lines = ReportLines(code);
+  std::string last_words;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    console::PutText(lines[i], int16_t(9 + i), i == 0 ? 26 : 22, 255);
+    last_words += lines[i] + "\r\n";
+  }
+  console::PutText("Press any key to terminate program.", 13, 22, 255);
+  // Handed over before the wait, so the report still reaches the shell when a signal, not a
+  // key, ends the wait.
+  pc::SetLastWords(last_words);
+
+  pc::kbd::ReadKey();
+  CLRROWS(1, 25, 7);
+  pc::video::SetCursorPosition(23, 0);
+  pc::Exit(1);
+}
+
+}  // namespace
+
+pc::ErrorAction FatalErrorHandler(int16_t code) {
+  if (g_reporting) pc::Exit(1);
+  switch (code) {
+    case pc::kErrDiskNotReady:
+      console::PlayEffect(6);
+      MsgNum = 20;
+      DISPMSG();
+      // A drive that stays empty is retried at this pace, without keeping the processor busy.
+      console::WaitTicks(18);
+      return pc::ErrorAction::Retry;
+    case pc::kErrDeviceTimeout:
+    case pc::kErrDeviceFault:
+    case pc::kErrOutOfPaper:
+      console::PlayEffect(4);
+      PrintFault = -1;
+      return pc::ErrorAction::Resume;
+    default:
+      Report(code);
+  }
+}
+
+}  // namespace qvt
