@@ -1,0 +1,54 @@
+// Language files: whatever the bytes, the reader ends, raises "input past end" at most once,
+// and leaves its slot closed, under a handler that lets every error pass.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "qvt/core/language.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/filer.h"
+
+namespace {
+
+int g_past_end = 0;
+
+std::filesystem::path Drive() {
+  static const std::filesystem::path root = [] {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("qvt-fuzz-language-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "QVT");
+    return dir;
+  }();
+  return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool booted = [] {
+    pc::BootForTest();
+    pc::Machine().drives['C'].host = Drive().string();
+    pc::dos::Reset();
+    pc::SetErrorHandler([](int16_t code) {
+      if (code == pc::kErrInputPastEnd) ++g_past_end;
+      return pc::ErrorAction::Resume;
+    });
+    return true;
+  }();
+  (void)booted;
+  std::ofstream(Drive() / "QVT" / "QVT44.DIC", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  qvt::ResetState();
+  qvt::VersionText = "1.14 16 APR 93";
+  g_past_end = 0;
+  qvt::ReadLanguageFile("C:\\QVT\\QVT44.DIC");
+  if (g_past_end > 1 || qvt::FileMode(qvt::kSlotConfig) != 0) __builtin_trap();
+  return 0;
+}
