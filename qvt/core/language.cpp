@@ -44,8 +44,8 @@ void ReadTitle(Source& in) {
   console::PutText(VersionText, 1, 63, AttrText);
 }
 
-// Messages 1-3 make up row 3 until the first message is posted: the drive and file text
-// from column 21 with blanks after it to clear the rest, then the two headings over its front.
+// Row 3: message 1 from column 21 with 48 blanks after it to clear what stood there, then
+// messages 2 and 3 from columns 2 and 7, in that order, each over the front of the one before.
 void ReadHeaderTexts(Source& in) {
   for (int n = 1; n <= 3; ++n) StoreAt(MsgText, n, Text(in));
   console::PutText(MsgText[1] + std::string(48, ' '), 3, 21, AttrField);
