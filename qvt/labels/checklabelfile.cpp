@@ -1,7 +1,5 @@
 #include "qvt/labels/checklabelfile.h"
 
-#include <cstring>
-
 #include "common/qualifyp.h"
 #include "platform/dos.h"
 #include "qvt/console/files.h"
