@@ -79,16 +79,18 @@ TEST_F(Qualifyp, StatusesAndCompletedNames) {
       {"d:x", 2, 3, ""},
       {"e:x", 2, 9, ""},
       {"e:x", 0, 0, "E:\\X"},
+      {"e:x", 4, 9, ""},  // 4 checks the drive as well
       // Directories: one that is missing, no name, a directory's name, a file that is not there.
       {"c:\\nodir\\x.lbl", 14, 5, ""},
       {"c:\\nodir\\x.lbl", 0, 0, "C:\\NODIR\\X.LBL"},
+      {"c:\\nodir\\x.lbl", 2, 0, "C:\\NODIR\\X.LBL"},
       {"c:\\", 14, 7, ""},
       {"c:\\work\\", 0, 7, ""},
       {"c:\\work", 0, 7, ""},
       {"c:\\qvt", 14, 7, ""},
       {"missing.lbl", 14, 8, ""},
-      {"missing.lbl", 8, 8, ""},  // 8 alone checks the directory and the drive as well
-      {"q:missing.lbl", 8, 2, ""},
+      {"missing.lbl", 8, 8, ""},
+      {"q:missing.lbl", 8, 2, ""},  // 8 alone checks the drive as well
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.spec) + " flags " + std::to_string(c.flags));
