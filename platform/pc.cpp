@@ -49,6 +49,7 @@ const std::string& CommandTail() { return g_tail; }
 std::string ProgramPath() { return Machine().dos_home + g_program_file; }
 int DosVersion() { return Machine().dos_version; }
 void SetLastWords(const std::string& text) { g_last_words = text; }
+void SetCommandTail(const std::string& tail) { g_tail = tail; }
 
 void BootForTest() {
   SetBackend(nullptr);

@@ -31,5 +31,7 @@ void SetLastWords(const std::string& text);
 
 // Sets up the machine without a terminal or shared memory: what unit tests start from.
 void BootForTest();
+// The command tail of a program started by a test.
+void SetCommandTail(const std::string& tail);
 
 }  // namespace pc

@@ -1,0 +1,251 @@
+// The label program coming up: the order of start-up, what it reads, what it draws, and how
+// it ends when something it needs is missing.
+#include "qvt/core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "fixture.h"
+#include "langfile.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/mcb.h"
+#include "platform/memory.h"
+#include "platform/video.h"
+#include "qvt/console/screen.h"
+#include "qvt/core/state.h"
+
+namespace {
+
+using qvttest::LangFile;
+
+// Scheme 0 for monochrome screens, schemes 1-9 in colour: 14 two-digit colours and C15.
+const char* const kSchemes[10] = {
+    "0700070015000700070015000700112", "1501140014011300140115011400031",
+    "1502140014021300140215021400031", "1503140014031300140315031400031",
+    "1504140014041300140415041400031", "1505140014051300140515051400031",
+    "1506140014061300140615061400031", "1507140014071300140715071400031",
+    "1508140014081300140815081400031", "1509140014091300140915091400031"};
+
+class StartUp : public qvttest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    script = &pc::UseHeadless();
+    // The fatal report blanks the screen after its key: keep the screen as the key found it.
+    pc::kbd::SetKeyHook([this](const pc::kbd::KeyEvent&) {
+      for (int row = 1; row <= 25; ++row) report[size_t(row)] = Row(row);
+      return false;
+    });
+  }
+
+  // QVT.CFG with a last file, the ready status and a settings block.
+  void WriteConfig(const std::string& settings, const std::string& last_file = "") {
+    std::string name = last_file;
+    name.resize(55, ' ');
+    std::string cfg = "\"" + name + "\"\r\n\"144000000000\"\r\n\"" + settings + "\"\r\n0\r\n";
+    for (const char* scheme : kSchemes) cfg += "\"" + std::string(scheme) + "\"\r\n";
+    cfg += "\"ISDPMCKIQ\"\r\n";
+    WriteFile("QVT/QVT.CFG", cfg);
+  }
+
+  // Runs start-up; the exit code when it ended the program, else -1.
+  int Start() {
+    try {
+      qvt::StartUp();
+      return -1;
+    } catch (const pc::ProgramExit& e) {
+      return e.code;
+    }
+  }
+
+  static std::string Row(int row) {
+    std::string out;
+    for (int col = 0; col < pc::video::kColumns; ++col)
+      out += char(pc::video::Page()[(row - 1) * 160 + col * 2]);
+    return out;
+  }
+
+  pc::Headless* script = nullptr;
+  std::array<std::string, 26> report;
+};
+
+// Width 36, 5 lines, margin 0, gaps 1 and 2, 1 copy, style 0, 1 across; scheme 3, no queue,
+// LPT1, time-out 20, reserved 1, English.
+const std::string kSettings =
+    "36"
+    "05"
+    "00"
+    "01"
+    "02"
+    "01"
+    "00"
+    "1"
+    "3"
+    "2"
+    "1"
+    "020"
+    "1"
+    "ENG";
+
+TEST_F(StartUp, DrawsTheTitleAndHeaderFromTheLanguageFileAndFillsTheForm) {
+  WriteConfig(kSettings);
+  LangFile lang;
+  lang.texts = {"004<none>", "019Goodbye", "040YN", "134Printer on LPT1 off", "000"};
+  WriteFile("QVT/QVT44.DIC", lang.Bytes());
+  pc::SetCommandTail("  /lj /m5");
+  ASSERT_EQ(Start(), -1);
+  EXPECT_EQ(Row(1).substr(0, 6), "Labels");
+  EXPECT_EQ(Row(1).substr(62, 14), "1.14 16 APR 93");
+  EXPECT_EQ(Row(3).substr(1, 4), "Main");
+  EXPECT_EQ(qvt::CommandLine, "/LJ /M5");
+  EXPECT_EQ(qvt::PrinterType, 1);
+  EXPECT_EQ(qvt::ProgramDir, "C:\\QVT\\");
+  EXPECT_EQ(qvt::ReadyStatus, 144);
+  EXPECT_EQ(qvt::UiText[134], "Printer on LPT1 off");
+  // No last file: nothing is selected.
+  EXPECT_EQ(qvt::LabelName, "<none>");
+  EXPECT_EQ(qvt::LabelDir, "");
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(pc::mem::PeekByte(0x40, 0x78), 20);  // the time-out of the settings
+}
+
+TEST_F(StartUp, GermanSettingsReadTheGermanLanguageFile) {
+  WriteConfig(kSettings.substr(0, 22) + "GER");
+  LangFile german;
+  german.title = {"\"Etiketten\""};
+  WriteFile("QVT/QVT49.DIC", german.Bytes());
+  ASSERT_EQ(Start(), -1);
+  EXPECT_EQ(Row(1).substr(0, 9), "Etiketten");
+}
+
+TEST_F(StartUp, UnderOldDosTheFilesAreLookedForInTheCurrentDirectory) {
+  pc::Machine().dos_version = 211;
+  WriteConfig(kSettings);
+  WriteFile("QVT/QVT44.DIC", LangFile().Bytes());
+  ASSERT_EQ(Start(), -1);
+  EXPECT_EQ(qvt::ProgramDir, "C:");
+  EXPECT_EQ(Row(1).substr(0, 6), "Labels");
+}
+
+TEST_F(StartUp, AMissingConfigurationEndsWithTheReportOfItsName) {
+  script->Pause(20).Key(pc::keys::kEnter);  // after the sound of the report
+  EXPECT_EQ(Start(), 1);
+  EXPECT_EQ(report[11].substr(21, 26), "Can't find: C:\\QVT\\QVT.CFG");
+}
+
+TEST_F(StartUp, FaultyLanguageFilesEndWithTheirErrorCode) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* report;
+  } cases[] = {
+      {"ends early", LangFile::Join(LangFile().Lines(), 30), "Error: 62 at: 0"},
+      {"message 55",
+       [] {
+         LangFile l;
+         l.messages = {"55Too far", "00"};
+         return l.Bytes();
+       }(),
+       "Error: 9 at: 0"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    WriteConfig(kSettings);
+    WriteFile("QVT/QVT44.DIC", c.bytes);
+    script->Pause(20).Key(pc::keys::kEnter);  // after the sound of the report
+    EXPECT_EQ(Start(), 1) << c.what;
+    EXPECT_EQ(report[10].substr(21, std::string(c.report).size()), c.report) << c.what;
+  }
+}
+
+TEST_F(StartUp, TooLittleMemoryRefusesToStart) {
+  EXPECT_FALSE(qvt::EnoughMemory(103999));
+  EXPECT_TRUE(qvt::EnoughMemory(104000));
+  // Leave 6499 paragraphs (103984 bytes) obtainable, then 6500 (104000 bytes).
+  for (uint16_t left : {uint16_t(6499), uint16_t(6500)}) {
+    SetUp();
+    WriteConfig(kSettings);
+    WriteFile("QVT/QVT44.DIC", LangFile().Bytes());
+    uint16_t take = uint16_t(pc::mcb::LargestFree() - left - 1);
+    ASSERT_NE(pc::mcb::Allocate(take), 0);
+    ASSERT_EQ(pc::mcb::LargestFree(), left);
+    int code = Start();
+    if (left == 6499) {
+      EXPECT_EQ(code, 1);
+      EXPECT_EQ(Row(23).substr(1, 39), "Sorry, you need at least 256 KB memory.");
+    } else {
+      EXPECT_EQ(code, -1);
+    }
+  }
+}
+
+TEST_F(StartUp, ColourSchemes) {
+  struct Case {
+    pc::Adapter adapter;
+    char digit;
+    int16_t norm_fore, hot_fore, backdrop;
+  } cases[] = {
+      // Mode 7: scheme 0 unchanged, whatever the digit.
+      {pc::Adapter::Mda, '3', 7, 7, 112},
+      // Colour: the digit picks the scheme; scheme 0 gets colour 15 at positions 13-14.
+      {pc::Adapter::VgaColour, '0', 7, 15, 112},
+      {pc::Adapter::VgaColour, '3', 15, 13, 31},
+      {pc::Adapter::VgaColour, ' ', 7, 15, 112},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    pc::Machine().adapter = c.adapter;
+    pc::video::Reset();
+    console::ResetScreenState();
+    std::string settings = kSettings;
+    settings[15] = c.digit;
+    WriteConfig(settings);
+    WriteFile("QVT/QVT44.DIC", LangFile().Bytes());
+    ASSERT_EQ(Start(), -1);
+    EXPECT_EQ(qvt::NormFore, c.norm_fore) << int(c.adapter) << c.digit;
+    EXPECT_EQ(qvt::HotFore, c.hot_fore) << int(c.adapter) << c.digit;
+    EXPECT_EQ(qvt::AttrBackdrop, c.backdrop) << int(c.adapter) << c.digit;
+  }
+}
+
+TEST_F(StartUp, ALastFileThatIsGoneIsDeselectedWithItsMessage) {
+  WriteConfig(kSettings, "C:\\LABELS\\GONE");
+  WriteFile("LABELS/KEEP.TXT", "");
+  LangFile lang;
+  lang.texts = {"004<none>", "040YN", "000"};
+  lang.messages = {"29Label file not found", "00"};
+  WriteFile("QVT/QVT44.DIC", lang.Bytes());
+  ASSERT_EQ(Start(), -1);
+  EXPECT_EQ(qvt::LabelName, "<none>");
+  EXPECT_EQ(qvt::LabelDir, "");
+  EXPECT_EQ(qvt::FieldValues[26].substr(0, 14), "C:\\LABELS\\GONE");
+  EXPECT_EQ(Row(3).substr(29, 20), "Label file not found");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, EscOnTheMainScreenLeavesWithTheFarewellAndTheClipboardSaved) {
+  WriteConfig(kSettings);
+  LangFile lang;
+  lang.texts = {"004<none>", "019Thank you for using the labels.", "040YN", "000"};
+  WriteFile("QVT/QVT44.DIC", lang.Bytes());
+  WriteFile("QVT/QVT.SAV", "first row\r\nsecond row\r\n");
+  script->Type("x").Key(pc::keys::kEsc);
+  int code = -1;
+  try {
+    qvt::QvtMain();
+  } catch (const pc::ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Row(12).substr(23, 34), "Thank you for using the labels.   ");
+  EXPECT_EQ(Row(3), std::string(80, ' '));
+  EXPECT_EQ(ReadFile("QVT/QVT.SAV"), "first row\r\nsecond row\r\n");
+  EXPECT_EQ(pc::video::GetCursor().row, 23);
+}
+
+}  // namespace
