@@ -32,6 +32,9 @@ std::string MenuHotKeys;
 std::string LabelDir, LabelName;
 int16_t CurrentRecord, RecordCount, SettingsValid;
 
+std::string KeyText;
+int16_t KeyCode, CurRow, CurCol, CtrlEnterHit;
+
 int16_t HelpContext, HelpActive, HelpScreen;
 std::array<std::string, 2> HelpCaptions;
 std::string LastFileName;
@@ -75,6 +78,9 @@ void ResetState() {
   LabelDir.clear();
   LabelName.clear();
   CurrentRecord = RecordCount = SettingsValid = 0;
+
+  KeyText.clear();
+  KeyCode = CurRow = CurCol = CtrlEnterHit = 0;
 
   HelpContext = HelpActive = HelpScreen = 0;
   HelpCaptions = {};

@@ -54,6 +54,11 @@ extern std::string MenuHotKeys;
 extern std::string LabelDir, LabelName;
 extern int16_t CurrentRecord, RecordCount, SettingsValid;
 
+// The last key (GETKEY): KeyText as read (one character, or 0 and the scan code), KeyCode as
+// a number; CurRow and CurCol where the cursor waits; CtrlEnterHit for Ctrl+Enter.
+extern std::string KeyText;
+extern int16_t KeyCode, CurRow, CurCol, CtrlEnterHit;
+
 // Help, errors and printing.
 extern int16_t HelpContext, HelpActive, HelpScreen;
 extern std::array<std::string, 2> HelpCaptions;  // the help viewer's two captions
