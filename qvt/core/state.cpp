@@ -31,6 +31,7 @@ std::string MenuHotKeys;
 
 std::string LabelDir, LabelName;
 int16_t CurrentRecord, RecordCount, SettingsValid;
+LabelFormatRecord LabelFormat;
 
 std::string KeyText;
 int16_t KeyCode, CurRow, CurCol, CtrlEnterHit;
@@ -78,6 +79,7 @@ void ResetState() {
   LabelDir.clear();
   LabelName.clear();
   CurrentRecord = RecordCount = SettingsValid = 0;
+  LabelFormat = {};
 
   KeyText.clear();
   KeyCode = CurRow = CurCol = CtrlEnterHit = 0;
