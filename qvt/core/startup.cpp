@@ -22,6 +22,7 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/printing/printer.h"
 #include "qvt/ui/dispmsg.h"
+#include "qvt/ui/getkey.h"
 #include "qvt/ui/rdef2.h"
 #include "qvt/ui/screen.h"
 
@@ -204,7 +205,8 @@ void StartUp() {
     GETFLD(f);
   }
   for (int b = 1; b < kButtons; ++b) ButtonDefs[size_t(b)][5] = 1;
-  console::NumLockOff();         // 20
+  console::NumLockOff();  // 20
+  KEYTRAPS();
   if (UiText[134].size() >= 15)  // 22
     UiText[134].replace(11, 4, "LPT" + std::to_string(PrinterPort));
   HelpScreen = 1;  // 23

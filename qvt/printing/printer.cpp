@@ -1,12 +1,20 @@
 #include "qvt/printing/printer.h"
 
 #include "platform/memory.h"
+#include "qvt/console/machine.h"
+#include "qvt/console/screen.h"
+#include "qvt/core/state.h"
 
 namespace qvt {
 
 namespace {
 bool g_saved = false;
 uint8_t g_saved_count = 0;
+int16_t g_shown_state = -1;  // what ShowPrinterState wrote last; -1 nothing yet
+
+// Where the queue's status byte sits in its shared block.
+constexpr uint16_t kQueueStatusOffset = 6;
+constexpr int16_t kNotReady = 3;
 }  // namespace
 
 int16_t SetPrinterTimeout(int16_t port, int16_t value) {
@@ -23,6 +31,31 @@ int16_t SetPrinterTimeout(int16_t port, int16_t value) {
 
 void ForgetSavedTimeout() {
   g_saved = false;
+}
+
+int16_t QueueFlag(int16_t bit) {
+  if (bit < 0 || bit > 7) return 0;
+  int16_t status = console::PeekByte(uint16_t(QueueSegment), kQueueStatusOffset);
+  return (status >> bit) & 1 ? -1 : 0;
+}
+
+int16_t CheckPrinter() {
+  // With the queue in use the printer belongs to the queue: only its word counts.
+  if (QueueSegment != 0) return QueueFlag(0) ? kNotReady : 0;
+  return console::PrinterStatus(PrinterPort) == ReadyStatus ? 0 : kNotReady;
+}
+
+void ShowPrinterState(int16_t colour) {
+  // The keyboard wait calls this on every poll: writing only on a change keeps row 25 still.
+  int16_t state = CheckPrinter();
+  if (state == g_shown_state) return;
+  g_shown_state = state;
+  int text = state != 0 ? 134 : QueueSegment != 0 ? 135 : 133;
+  console::PutText(UiText[size_t(text)], 25, 43, colour);
+}
+
+void ForgetPrinterState() {
+  g_shown_state = -1;
 }
 
 }  // namespace qvt
