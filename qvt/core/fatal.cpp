@@ -11,6 +11,7 @@
 #include "qvt/core/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/screen.h"
+#include "qvt/ui/window.h"
 
 namespace qvt {
 
@@ -43,8 +44,7 @@ std::vector<std::string> ReportLines(int16_t code) {
   // Its memory is what the report may need; none of the report's texts comes from it.
   std::vector<std::string>().swap(UiText);
 
-  console::BlankRect(8, 20, 15, 59, 7);
-  console::DrawFrame(8, 20, 15, 59, 2, 7);
+  WINDOW(8, 20, 15, 59, 7, 2, 7);
   std::vector<std::string> lines = ReportLines(code);
   std::string last_words;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -58,6 +58,7 @@ std::vector<std::string> ReportLines(int16_t code) {
   pc::SetLastWords(last_words);
 
   pc::kbd::ReadKey();
+  CLOSEWIN();
   CLRROWS(1, 25, 7);
   pc::video::SetCursorPosition(23, 0);
   pc::Exit(1);

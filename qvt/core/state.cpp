@@ -4,6 +4,7 @@
 #include "qvt/labels/filer.h"
 #include "qvt/printing/printer.h"
 #include "qvt/ui/pushpop.h"
+#include "qvt/ui/window.h"
 
 namespace qvt {
 
@@ -94,6 +95,7 @@ void ResetState() {
 
   ForgetSlots();
   ResetStack();
+  ResetWindows();
   ForgetSavedTimeout();
 }
 
