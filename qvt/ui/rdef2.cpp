@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "qvt/core/state.h"
+#include "qvt/ui/scnsdvr.h"
 
 namespace qvt {
 
@@ -18,6 +19,12 @@ void GETFLD(int16_t n) {
   std::string text = start < RecordText.size() ? RecordText.substr(start, length) : std::string();
   text.resize(length, ' ');
   FieldValues[size_t(n)] = text;
+}
+
+void EDITFLD(int16_t n) {
+  // Copies, so the caller's n survives the editor's moves: any way out of the field ends it.
+  int16_t first = n, last = n, current = n;
+  SCNSDVR(first, last, current, FieldDefs, FieldValues);
 }
 
 }  // namespace qvt

@@ -18,4 +18,13 @@ void DISPFLD2(int16_t from, int16_t to);
 // Edits field n alone.
 void EDITFLD(int16_t n);
 
+// Insert (0, the start value) or overwrite (-1) for typed characters; Ins toggles it, and it
+// stays as set from one editor call to the next.
+extern int16_t InsertMode;
+// What a SearchHook field calls after every key, with the field texts, KeyCode and MsgNum;
+// KeyCode 1 back makes the editor enter the field afresh. The record search installs its
+// handler here for the time its field is edited; none means the hook does nothing.
+using FieldSearch = void (*)(std::vector<std::string>& texts, int16_t& key, int16_t& message);
+extern FieldSearch SearchHandler;
+
 }  // namespace qvt
