@@ -1,14 +1,13 @@
 #include "platform/errors.h"
-#include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/video.h"
 #include "qvt/console/screen.h"
 #include "qvt/core/clipboard.h"
+#include "qvt/core/mainmenu.h"
 #include "qvt/core/startup.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/filer.h"
 #include "qvt/printing/printer.h"
-#include "qvt/ui/dispmsg.h"
 #include "qvt/ui/screen.h"
 
 namespace qvt {
@@ -27,13 +26,7 @@ void LeaveProgram() {
 
 int QvtMain() {
   StartUp();
-  // Until the main menu is built the main screen waits for Esc, which leaves the program; any
-  // other key shows the message for a key that does nothing here.
-  for (;;) {
-    DISPMSG();
-    if ((pc::kbd::ReadKey() & 0xFF) == 27) LeaveProgram();
-    MsgNum = 3;
-  }
+  MainMenu();
 }
 
 }  // namespace qvt
