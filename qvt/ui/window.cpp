@@ -36,7 +36,7 @@ void OpenWindow(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_
   // neither saved nor drawn. The same holds when memory runs out: a window that could not
   // save what it covers must not draw over it.
   ++g_depth;
-  if (g_depth < 1 || g_depth > kLevels) return;
+  if (g_depth > kLevels) return;
   Level& level = g_levels[size_t(g_depth)];
   level = {top, left, bottom, right, 0};
   level.buffer = AllocateBuffer(level);
@@ -46,8 +46,11 @@ void OpenWindow(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_
   if (style != 0) console::DrawFrame(top, left, bottom, right, style, frame_attr);
 }
 
+// A close with no window open is a stray one and changes nothing: counting it would leave
+// every later window one level short, and the outermost window of each would never show.
 void CloseWindow() {
-  if (g_depth >= 1 && g_depth <= kLevels) {
+  if (g_depth <= 0) return;
+  if (g_depth <= kLevels) {
     Level& level = g_levels[size_t(g_depth)];
     if (level.buffer != 0) {
       console::RestoreRect(level.top, level.left, level.bottom, level.right, level.buffer, 0);
