@@ -97,6 +97,7 @@ void ResetState() {
   ResetStack();
   ResetWindows();
   ForgetSavedTimeout();
+  ForgetPrinterState();
 }
 
 bool StoreAt(std::vector<std::string>& list, int n, const std::string& text) {
