@@ -1,16 +1,22 @@
 #!/bin/sh
-# Builds the suite if needed, prepares the default emulated PC in $QVT_HOME (~/.qvt) and runs
-# one of its programs there: tools/run.sh checker NAME
+# Builds the suite if needed, prepares the default emulated PC and starts QVT on it; options
+# such as /LJ, /M and /V pass through: tools/run.sh /lj
+#
+# The PC lives in $QVT_HOME (default ~/.qvt): drive C: is $QVT_HOME/c, the program directory
+# C:\QVT holds the shipped files and links to the programs. Files already there are kept.
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/deps.sh"
 [ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$top/build" --quiet checker
+ninja -C "$top/build" --quiet qvt checker qvtdata
+
 home="${QVT_HOME:-$HOME/.qvt}"
-mkdir -p "$home/c/QVT" "$home/printed" "$home/run"
-program="${1:-checker}"
-[ $# -gt 0 ] && shift
-case "$program" in
-  checker) exec "$top/build/checker/checker" "$@" ;;
-  *) echo "tools/run.sh: no program called $program" >&2; exit 2 ;;
-esac
+dir="$home/c/QVT"
+mkdir -p "$dir" "$home/printed" "$home/run"
+for file in "$top"/build/data/*; do
+  [ -e "$dir/$(basename "$file")" ] || cp "$file" "$dir/"
+done
+ln -sfn "$top/build/qvt/qvt" "$dir/QVT.EXE"
+ln -sfn "$top/build/checker/checker" "$dir/CHECKER.EXE"
+cd "$dir"
+exec "$top/build/qvt/qvt" "$@"
