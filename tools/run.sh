@@ -13,8 +13,8 @@ ninja -C "$top/build" --quiet qvt checker qvtdata
 home="${QVT_HOME:-$HOME/.qvt}"
 dir="$home/c/QVT"
 mkdir -p "$dir" "$home/printed" "$home/run"
-for file in "$top"/build/data/*; do
-  [ -e "$dir/$(basename "$file")" ] || cp "$file" "$dir/"
+for name in QVT.CFG QVT44.DIC QVT49.DIC; do
+  [ -e "$dir/$name" ] || cp "$top/build/data/$name" "$dir/"
 done
 ln -sfn "$top/build/qvt/qvt" "$dir/QVT.EXE"
 ln -sfn "$top/build/checker/checker" "$dir/CHECKER.EXE"
