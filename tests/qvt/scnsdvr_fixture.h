@@ -49,11 +49,13 @@ class FormTest : public ProgramTest {
         "\x9A\x90\x41\x8E\x41\x8F\x80\x45\x45\x45\x49\x49\x49\x92\x4F\x99\x4F\x55\x55\x59\x41\x49"
         "\x4F\x55\xA5";
     qvt::MonthNames = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    qvt::MsgText[4] = "bad date";
-    qvt::MsgText[7] = "cancelled";
+    // All of one width, so each covers the one before; message 0 writes nothing, so the last
+    // message stays readable after the call.
+    qvt::MsgText[4] = "bad date  ";
+    qvt::MsgText[7] = "cancelled ";
     qvt::MsgText[11] = "block done";
     qvt::MsgText[42] = "mark block";
-    qvt::MsgText[43] = "no block";
+    qvt::MsgText[43] = "no block  ";
     qvt::InsertMode = 0;
     qvt::SearchHandler = nullptr;
   }
