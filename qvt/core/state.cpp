@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "qvt/labels/filer.h"
 #include "qvt/printing/printer.h"
+#include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/window.h"
 
@@ -98,6 +99,7 @@ void ResetState() {
   ResetWindows();
   ForgetSavedTimeout();
   ForgetPrinterState();
+  InsertMode = 0;
 }
 
 bool StoreAt(std::vector<std::string>& list, int n, const std::string& text) {
