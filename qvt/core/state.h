@@ -57,8 +57,8 @@ extern int16_t CurrentRecord, RecordCount, SettingsValid;
 // The label format of the selected file in numbers, taken from the layout fields 2-7, 23 and
 // 24 whenever they are set (ApplyLayout); the fields keep it as text.
 struct LabelFormatRecord {
-  int16_t LabelWidth = 0, LinesPerLabel = 0, LeftMargin = 0, LineGap = 0, ColumnGap = 0,
-          Copies = 0, StyleCode = 0, LabelsAcross = 0;
+  int16_t LabelWidth = 0, LinesPerLabel = 0, LeftMargin = 0, LineGap = 0, ColumnGap = 0, Copies = 0,
+          StyleCode = 0, LabelsAcross = 0;
 };
 extern LabelFormatRecord LabelFormat;
 
