@@ -45,11 +45,17 @@ void ReadConfig() {
 
   std::string last = ReadItem(kSlotConfig);
   last.erase(last.find_last_not_of(' ') + 1);
-  int16_t flags = 0, status = 0;
-  std::string drive, directory, name, extension;
-  common::QUALIFYP(last, flags, status, drive, directory, name, extension);
-  LabelDir = drive + directory;
-  LabelName = name;
+  // A blank name means no file was selected last time (a new installation): completing it
+  // would make the wildcard name "*" of it and start the program with a complaint.
+  LabelDir.clear();
+  LabelName.clear();
+  if (!last.empty()) {
+    int16_t flags = 0, status = 0;
+    std::string drive, directory, name, extension;
+    common::QUALIFYP(last, flags, status, drive, directory, name, extension);
+    LabelDir = drive + directory;
+    LabelName = name;
+  }
 
   ReadyStatus = console::ParseNumber(ReadItem(kSlotConfig).substr(0, 3));
   SettingsBlock = ReadItem(kSlotConfig);

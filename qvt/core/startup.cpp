@@ -17,6 +17,7 @@
 #include "qvt/core/fatal.h"
 #include "qvt/core/fields.h"
 #include "qvt/core/language.h"
+#include "qvt/core/mainmenu.h"
 #include "qvt/core/rndmsg.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/checklabelfile.h"
@@ -88,6 +89,10 @@ void SetBuiltInTexts() {
 
 // Selects the selected file of the configuration once more, or no file when it is gone.
 void ReselectLastFile() {
+  if (LabelName.empty()) {  // none was selected
+    LabelName = UiText[4];
+    return;
+  }
   std::string spec = LabelDir + LabelName;
   int16_t message = CheckLabelFile(spec, 0);
   if (message != 0) {
@@ -198,10 +203,10 @@ void StartUp() {
   for (int16_t f = 2; f <= 7; ++f) GETFLD(f);        // 17
   for (int16_t f : {23, 24, 26, 41, 42, 43, 44, 45, 46}) ResetField(f);
   SettingsToFields(SettingsBlock);
-  ReselectLastFile();                                    // 18
-  int16_t width = console::ParseNumber(FieldValues[2]);  // 19
-  for (int16_t f = 8; f <= 17; ++f) {
-    FieldDefs[size_t(f)].length = width;
+  ReselectLastFile();  // 18
+  ApplyLayout();
+  for (int16_t f = 8; f <= 17; ++f) {  // 19
+    FieldDefs[size_t(f)].length = LabelFormat.LabelWidth;
     GETFLD(f);
   }
   for (int b = 1; b < kButtons; ++b) ButtonDefs[size_t(b)][5] = 1;

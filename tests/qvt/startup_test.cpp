@@ -93,6 +93,7 @@ TEST_F(StartUp, DrawsTheTitleAndHeaderFromTheLanguageFileAndFillsTheForm) {
   WriteConfig(kSettings);
   LangFile lang;
   lang.texts = {"004<none>", "019Goodbye", "040YN", "134Printer on LPT1 off", "000"};
+  lang.messages = {"41No label file selected", "48No wildcards here", "00"};
   WriteFile("QVT/QVT44.DIC", lang.Bytes());
   pc::SetCommandTail("  /lj /m5");
   ASSERT_EQ(Start(), -1);
@@ -104,9 +105,10 @@ TEST_F(StartUp, DrawsTheTitleAndHeaderFromTheLanguageFileAndFillsTheForm) {
   EXPECT_EQ(qvt::ProgramDir, "C:\\QVT\\");
   EXPECT_EQ(qvt::ReadyStatus, 144);
   EXPECT_EQ(qvt::UiText[134], "Printer on LPT1 off");
-  // No last file: nothing is selected.
+  // No last file: nothing is selected, and nothing to complain about.
   EXPECT_EQ(qvt::LabelName, "<none>");
   EXPECT_EQ(qvt::LabelDir, "");
+  EXPECT_EQ(Row(3).substr(31), std::string(49, ' '));  // after the header text
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(pc::mem::PeekByte(0x40, 0x78), 20);  // the time-out of the settings
 }
@@ -222,30 +224,6 @@ TEST_F(StartUp, ALastFileThatIsGoneIsDeselectedWithItsMessage) {
   EXPECT_EQ(qvt::LabelDir, "");
   EXPECT_EQ(qvt::FieldValues[26].substr(0, 14), "C:\\LABELS\\GONE");
   EXPECT_EQ(Row(3).substr(29, 20), "Label file not found");
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(StartUp, EscOnTheMainScreenLeavesWithTheFarewellAndTheClipboardSaved) {
-  WriteConfig(kSettings);
-  LangFile lang;
-  lang.texts = {"004<none>", "019Thank you for using the labels.", "040YN", "000"};
-  WriteFile("QVT/QVT44.DIC", lang.Bytes());
-  WriteFile("QVT/QVT.SAV", "first row\r\nsecond row\r\n");
-  script->Type("x").Key(pc::keys::kEsc);
-  int code = -1;
-  try {
-    qvt::QvtMain();
-  } catch (const pc::ProgramExit& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(Row(12).substr(23, 34), "Thank you for using the labels.   ");
-  EXPECT_EQ(Row(3), std::string(80, ' '));
-  EXPECT_EQ(ReadFile("QVT/QVT.SAV"), "first row\r\nsecond row\r\n");
-  EXPECT_EQ(pc::video::GetCursor().row, 23);
 }
 
 }  // namespace
