@@ -20,7 +20,7 @@ constexpr int16_t kEsc = 27;
 constexpr int16_t kMsgKeyNotPossible = 3, kMsgSettingsInvalid = 9, kMsgHelpTip = 23,
                   kMsgNoLabelFile = 41;
 // What a command whose screen the program does not have yet posts instead of running.
-constexpr int16_t kMsgNotAvailable = 0;
+constexpr int16_t kMsgNotAvailable = 33;
 
 enum Choice : int16_t {
   kInformation = 1,

@@ -163,7 +163,7 @@ const int kHelpContexts[] = {111, 112, 113, 114, 115, 116, 117, 118, 120, 210, 2
                              250, 260, 270, 272, 274, 276, 278, 282, 301, 302, 303, 304, 305,
                              306, 307, 308, 309, 310, 324, 410, 500, 550, 560, 600, 610};
 // Messages nobody posts.
-const std::set<int> kUnusedMessages = {5, 33, 37};
+const std::set<int> kUnusedMessages = {5, 37};
 
 constexpr int16_t kValid = 0x0002, kEscLeaves = 0x0008, kUpMoves = 0x0010, kDownMoves = 0x0020,
                   kDigitsOnly = 0x1000;
@@ -388,7 +388,9 @@ TEST_P(LanguageData, MonthNamesAreTwelveAbbreviations) {
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageData, testing::Values("QVT44.DIC", "QVT49.DIC"));
 
 // Both languages share one form and one set of buttons, so a screen looks the same in either.
-TEST(LanguageFiles, ShareTheirLayout) {
+TEST(LanguageFiles, ShareTheirFormLayout) {
+  // The form is one for both languages; the button bars are laid out for each language's
+  // captions.
   std::string english = Built("QVT44.DIC"), german = Built("QVT49.DIC");
   auto layout = [](const std::string& bytes) {
     // From the first field definition to the first message.
@@ -401,10 +403,7 @@ TEST(LanguageFiles, ShareTheirLayout) {
       numbers += block.substr(close + 1, end - close - 1) + ";";
       at = end;
     }
-    // The button definitions stand between the last text and the first caption.
-    size_t buttons = bytes.find("\r\n\"000\"") + 7;
-    size_t captions = bytes.find("\r\n\"", buttons);
-    return numbers + bytes.substr(buttons, captions - buttons);
+    return numbers;
   };
   ASSERT_FALSE(english.empty());
   ASSERT_FALSE(german.empty());

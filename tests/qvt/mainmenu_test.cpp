@@ -116,14 +116,14 @@ TEST_F(MainMenu, StartsWithTheMainScreenAndTheFirstButtonHighlighted) {
   EXPECT_EQ(Text(21, 79, 1), "\xBA");
   EXPECT_EQ(Text(23, 3, 2), "\xC8\xCD");
   EXPECT_EQ(Text(23, 79, 1), "\xBC");
-  EXPECT_EQ(Text(22, 6, 5), "About");
-  EXPECT_EQ(Text(22, 70, 4), "Quit");
+  EXPECT_EQ(Text(22, 5, 5), "About");
+  EXPECT_EQ(Text(22, 72, 4), "Quit");
   EXPECT_EQ(Highlighted(), 11);
   EXPECT_EQ(qvt::HelpContext, 111);
   EXPECT_EQ(qvt::HelpScreen, 1);
   // The other buttons in their normal look: the letter in the hot colour.
-  EXPECT_EQ(Attr(22, 12), console::ColourAttr(qvt::HotFore, qvt::NormBack));
-  EXPECT_EQ(Attr(22, 13), qvt::AttrText);
+  EXPECT_EQ(Attr(22, 13), console::ColourAttr(qvt::HotFore, qvt::NormBack));
+  EXPECT_EQ(Attr(22, 14), qvt::AttrText);
   EXPECT_EQ(Text(25, 2, 40), "File: (no file)" + std::string(25, ' '));
   EXPECT_EQ(Attr(25, 2), qvt::AttrText);
 }
@@ -179,8 +179,8 @@ TEST_F(MainMenu, TheInformationScreenAnswersEveryKeyButEscWithMessage3) {
   const std::string blank(50, ' ');
   EXPECT_EQ(messages[1], blank);  // the screen has just opened
   for (size_t k = 2; k < 6; ++k) EXPECT_EQ(messages[k], MessageText(3)) << k;
-  std::string title = "\xC9\xCD\xCD\xB5 QVT Labels \xC6" + std::string(17, '\xCD') + "About QVT" +
-                      std::string(21, '\xCD') + "\xB5 F1 Help \xC6\xCD\xCD\xBB";
+  std::string title = "\xC9\xCD\xCD\xB5 QVT Labels \xC6" + std::string(15, '\xCD') +
+                      "\xB5 About QVT \xC6" + std::string(19, '\xCD') + "\xB5 F1 Help \xC6\xCD\xCD\xBB";
   for (size_t k = 1; k < 6; ++k) EXPECT_EQ(panel_rows[k], title + "QVT keeps lists\xBC") << k;
   // Back on the main menu: the tip of message 23, the highlight on About again.
   EXPECT_EQ(Message(), MessageText(23));

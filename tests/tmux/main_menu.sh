@@ -189,12 +189,12 @@ before="$(screen | sed -n 1p)"
 keys "QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"; stty -g >'$home/stty.after'" Enter
 
 main_screen_ok
-captions_ok 6
+captions_ok 5
 save start
 
 keys Right
 sleep 0.3
-captions_ok 12
+captions_ok 13
 save moved
 
 keys Left Enter
@@ -209,7 +209,7 @@ save information
 keys Escape
 wait_for 3 "Tip: F1 gives help"
 main_screen_ok
-captions_ok 6
+captions_ok 5
 
 keys q Enter
 wait_for 0 "exit code 0"
