@@ -33,6 +33,10 @@ std::string MenuHotKeys;
 
 std::string LabelDir, LabelName;
 int16_t CurrentRecord, RecordCount, SettingsValid;
+std::vector<std::string> IndexKeys;
+std::vector<int32_t> IndexAddresses;
+int16_t SupersededCount, DeletedCount;
+bool IndexLoaded, IndexDirty, OverflowFlag;
 LabelFormatRecord LabelFormat;
 
 std::string KeyText;
@@ -81,6 +85,10 @@ void ResetState() {
   LabelDir.clear();
   LabelName.clear();
   CurrentRecord = RecordCount = SettingsValid = 0;
+  IndexKeys.assign(kMaxRecords + 1, {});
+  IndexAddresses.assign(kMaxRecords + 1, 0);
+  SupersededCount = DeletedCount = 0;
+  IndexLoaded = IndexDirty = OverflowFlag = false;
   LabelFormat = {};
 
   KeyText.clear();

@@ -54,6 +54,15 @@ extern std::string MenuHotKeys;
 extern std::string LabelDir, LabelName;
 extern int16_t CurrentRecord, RecordCount, SettingsValid;
 
+// The index of the selected label file in memory (entries 1 to RecordCount, in key order); a
+// negative address marks the record.
+extern std::vector<std::string> IndexKeys;
+extern std::vector<int32_t> IndexAddresses;
+extern int16_t SupersededCount, DeletedCount;
+extern bool IndexLoaded, IndexDirty;
+// The record on the screen does not fit the current format.
+extern bool OverflowFlag;
+
 // The label format of the selected file in numbers, taken from the layout fields 2-7, 23 and
 // 24 whenever they are set (ApplyLayout); the fields keep it as text.
 struct LabelFormatRecord {

@@ -1,0 +1,39 @@
+// The label file store: the data file NAME.LBL (a header line, then records: a record header
+// line and its body lines, appended as they are saved) and the index NAME.IDX (a header line,
+// then one key and record address per record, in key order). A record address is the byte
+// position (from 1) of the record's first body line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvt {
+
+constexpr int16_t kMsgWorking = 31, kMsgNotLabelFile = 19, kMsgIndexDamaged = 12,
+                  kMsgOverflow = 13;
+
+// Checks the data file's first line for the ".LAB" tag; false (message 19 shown, data file
+// closed) when it is not a label file: the caller leaves the record screen.
+bool CheckDataFile();
+// Reads the index into memory; false (message 12 shown, both files closed) when the index is
+// damaged or empty: the caller leaves the record screen.
+bool LoadIndex();
+// Writes the index from memory; the new index replaces the old one only when it is complete
+// on disk, so an interruption leaves the old index.
+void WriteIndex();
+void SortIndex();
+// Length of the data file + 16: the address of a record appended next.
+int32_t NewRecordAddress();
+// Stores key and a new address in entry n and appends the record held in the line fields.
+void AppendRecord(const std::string& key, int16_t n);
+void SetRecordStatus(char letter, int32_t address);
+std::string ReadRecordHeader(int32_t address);
+// Loads record n into the line fields (form fields 8-17); sets OverflowFlag and message 13 and
+// shows what does not fit when the record is wider or longer than the current format.
+void ReadRecord(int16_t n);
+// The label format of the data file's header into the layout fields 2-7, 23, 24.
+void ReadFileFormat();
+// The 25-character layout block from the layout fields and the program options.
+std::string BuildLayoutBlock();
+
+}  // namespace qvt
