@@ -24,10 +24,10 @@ std::string Capitals(std::string text) {
   return text;
 }
 
-// Takes the specification apart from left to right. The stage says which parts may still
+// Takes the file specification apart from left to right. The stage says which parts may still
 // follow: 1 a drive, 2 directories, 3 (after a wildcard) only the name's dot, 4 the extension.
 // On a fault the parts keep what they had collected.
-int16_t ScanParts(const std::string& spec, bool wildcards, std::string& drive,
+int16_t ScanParts(const std::string& filespec, bool wildcards, std::string& drive,
                   std::string& directory, std::string& name, std::string& extension) {
   std::string part;
   int counted = 0;  // wildcards do not count towards the 8 characters of a part
@@ -38,7 +38,7 @@ int16_t ScanParts(const std::string& spec, bool wildcards, std::string& drive,
     counted = 0;
     return taken;
   };
-  for (char ch : spec) {
+  for (char ch : filespec) {
     if (ch == ':') {
       if (stage > 1) return kNameInvalid;
       drive = take();
@@ -73,7 +73,7 @@ std::string SingleBackslashes(std::string directory) {
 
 }  // namespace
 
-std::string QUALIFYP(const std::string& specification, int16_t flags, int16_t& status,
+std::string QUALIFYP(const std::string& filespec, int16_t flags, int16_t& status,
                      std::string& drive, std::string& directory, std::string& name,
                      std::string& extension) {
   drive.clear();
@@ -83,9 +83,9 @@ std::string QUALIFYP(const std::string& specification, int16_t flags, int16_t& s
   if (flags & kMustExist) flags |= kNeedDirectory;
   if (flags & kNeedDirectory) flags |= kCheckDrive;
 
-  std::string spec = Capitals(specification);
-  if (spec.find('.') == std::string::npos) spec += '.';  // a name typed without extension
-  status = ScanParts(spec, flags & kAllowWildcards, drive, directory, name, extension);
+  std::string typed = Capitals(filespec);
+  if (typed.find('.') == std::string::npos) typed += '.';  // a name typed without extension
+  status = ScanParts(typed, flags & kAllowWildcards, drive, directory, name, extension);
   if (status != kNameValid) return "";
 
   if (drive.empty()) drive = std::string(1, char(console::CurrentDrive()));

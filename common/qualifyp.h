@@ -19,7 +19,7 @@ constexpr int16_t kNameValid = 0, kNameInvalid = 1, kNameBadDrive = 2, kNameNoDi
 // and sets status, the drive ("C:"), the directory ("\LABELS\", the root "\"), the name and
 // the extension (both without dot). The completed name is empty unless the status is 0.
 // It never raises an error.
-std::string QUALIFYP(const std::string& specification, int16_t flags, int16_t& status,
+std::string QUALIFYP(const std::string& filespec, int16_t flags, int16_t& status,
                      std::string& drive, std::string& directory, std::string& name,
                      std::string& extension);
 

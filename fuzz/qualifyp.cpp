@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size < 2) return 0;
   int16_t flags = int16_t(data[0] | data[1] << 8);
-  std::string spec(reinterpret_cast<const char*>(data + 2), size - 2);
+  std::string filespec(reinterpret_cast<const char*>(data + 2), size - 2);
   int current = pc::dos::CurrentDrive();
 
   int16_t status = -1;
   std::string drive, directory, name, extension;
-  std::string completed = common::QUALIFYP(spec, flags, status, drive, directory, name, extension);
+  std::string completed = common::QUALIFYP(filespec, flags, status, drive, directory, name, extension);
 
   if (status < 0 || status > 9 || status == 4) __builtin_trap();
   if (status != 0 && !completed.empty()) __builtin_trap();

@@ -91,11 +91,11 @@ int32_t DiskFreeBytes(const std::string& drive) {
   return std::max(pc::dos::FreeBytes(*number), int32_t(0));
 }
 
-void SplitFileSpec(const std::string& spec, std::string& drive, std::string& directory,
+void SplitFileSpec(const std::string& filespec, std::string& drive, std::string& directory,
                    std::string& name, std::string& extension) {
-  size_t cut = spec.find_last_of(":\\");
-  directory = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
-  name = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  size_t cut = filespec.find_last_of(":\\");
+  directory = cut == std::string::npos ? "" : filespec.substr(0, cut + 1);
+  name = cut == std::string::npos ? filespec : filespec.substr(cut + 1);
   drive.clear();
   if (directory.size() >= 2 && directory[1] == ':') {
     drive = directory.substr(0, 1);

@@ -45,17 +45,17 @@ int16_t ImportFileMessage(int16_t status) {
   return StatusMessage(kImportFileMessages, status);
 }
 
-int16_t CheckLabelFile(std::string& specification, int16_t mode) {
+int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
   // Slots 2 and 4 belong to the selected label file, which is about to change: a slot left
   // open in read mode would go on reading the previous file.
   FileClose(kSlotData);
   FileClose(kSlotIndex);
 
-  if (int16_t dot = console::FindLastWild(-1, specification, "."); dot > 0)
-    specification.erase(size_t(dot - 1));  // the program chooses the extensions itself
+  if (int16_t dot = console::FindLastWild(-1, filespec, "."); dot > 0)
+    filespec.erase(size_t(dot - 1));  // the program chooses the extensions itself
   int16_t status = 0;
   std::string drive, directory, name, extension;
-  common::QUALIFYP(specification + ".LBL", kLabelFileFlags, status, drive, directory, name,
+  common::QUALIFYP(filespec + ".LBL", kLabelFileFlags, status, drive, directory, name,
                    extension);
   LabelDir = drive + directory;
   LabelName = name;

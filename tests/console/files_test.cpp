@@ -169,7 +169,7 @@ TEST_F(DiskPrimitives, FileAttributes) {
 
 TEST_F(DiskPrimitives, SplitFileSpec) {
   struct Case {
-    const char* spec;
+    const char* filespec;
     const char* drive;
     const char* directory;
     const char* name;
@@ -185,11 +185,11 @@ TEST_F(DiskPrimitives, SplitFileSpec) {
   };
   for (const Case& c : cases) {
     std::string drive = "old", directory = "old", name = "old", extension = "old";
-    console::SplitFileSpec(c.spec, drive, directory, name, extension);
-    EXPECT_EQ(drive, c.drive) << c.spec;
-    EXPECT_EQ(directory, c.directory) << c.spec;
-    EXPECT_EQ(name, c.name) << c.spec;
-    EXPECT_EQ(extension, c.extension) << c.spec;
+    console::SplitFileSpec(c.filespec, drive, directory, name, extension);
+    EXPECT_EQ(drive, c.drive) << c.filespec;
+    EXPECT_EQ(directory, c.directory) << c.filespec;
+    EXPECT_EQ(name, c.name) << c.filespec;
+    EXPECT_EQ(extension, c.extension) << c.filespec;
   }
   EXPECT_TRUE(reported_.empty());
 }

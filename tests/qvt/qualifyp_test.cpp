@@ -39,7 +39,7 @@ class Qualifyp : public qvttest::ProgramTest {
 };
 
 struct Case {
-  const char* spec;
+  const char* filespec;
   int16_t flags;
   int16_t status;
   const char* completed;  // empty after every fault
@@ -93,10 +93,10 @@ TEST_F(Qualifyp, StatusesAndCompletedNames) {
       {"q:missing.lbl", 8, 2, ""},  // 8 alone checks the drive as well
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.spec) + " flags " + std::to_string(c.flags));
+    SCOPED_TRACE(std::string(c.filespec) + " flags " + std::to_string(c.flags));
     int16_t status = -1;
     std::string drive, directory, name, extension;
-    EXPECT_EQ(QUALIFYP(c.spec, c.flags, status, drive, directory, name, extension), c.completed);
+    EXPECT_EQ(QUALIFYP(c.filespec, c.flags, status, drive, directory, name, extension), c.completed);
     EXPECT_EQ(status, c.status);
   }
   EXPECT_TRUE(errors.empty());
@@ -149,10 +149,10 @@ TEST_F(Qualifyp, EmptyDirectoryOnFloppiesAndOnOtherDrives) {
       {"c:x", 0, 0, "C:\\WORK\\X"}, {"c:x", 4, 0, "C:\\WORK\\X"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.spec) + " flags " + std::to_string(c.flags));
+    SCOPED_TRACE(std::string(c.filespec) + " flags " + std::to_string(c.flags));
     int16_t status = -1;
     std::string drive, directory, name, extension;
-    EXPECT_EQ(QUALIFYP(c.spec, c.flags, status, drive, directory, name, extension), c.completed);
+    EXPECT_EQ(QUALIFYP(c.filespec, c.flags, status, drive, directory, name, extension), c.completed);
     EXPECT_EQ(status, c.status);
   }
 }
