@@ -31,9 +31,14 @@ bool Seek(Handle h, int32_t position);                  // byte position from 0
 int32_t Tell(Handle h);
 int32_t Length(Handle h);                               // -1
 bool AtEnd(Handle h);
+// Makes what was written through the handle reach the disk (DOS service 68h, commit file).
+bool Commit(Handle h);
 
 bool Delete(std::string_view name);
 bool Rename(std::string_view from, std::string_view to);
+// Renames from to to in one step that replaces an existing file to, so that to is always either
+// the old file or the new one; the new name and the directory reach the disk.
+bool Replace(std::string_view from, std::string_view to);
 bool MakeDir(std::string_view name);
 bool RemoveDir(std::string_view name);
 bool ChangeDir(std::string_view name);
@@ -74,6 +79,9 @@ enum class DriveFault { None, NotReady, WriteProtected, Full };
 void SetDriveFault(int drive, DriveFault fault);
 // The n-th write from now (1 = the next) fails with code.
 void FailNthWrite(int n, int16_t code);
+// The n-th write from now kills the process (SIGKILL) before it writes anything: a crash at
+// that point, for tests that run the operation in a child process. 0 switches it off.
+void KillAtNthWrite(int n);
 
 // Closes every handle and sets the drives and current directories from the profile.
 void Reset();

@@ -1,4 +1,5 @@
 // Directory entries by name: delete, rename, make and remove directories, attributes.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,32 @@ bool Rename(std::string_view from, std::string_view to) {
     if (target.exists) return kErrFileExists;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
     return detail::HostResult(std::rename(source.path.c_str(), target.path.c_str()));
+  });
+}
+
+bool Replace(std::string_view from, std::string_view to) {
+  return detail::Attempt([&]() -> int16_t {
+    Resolved source, target;
+    if (int16_t code = ResolveEntry(from, source)) return code;
+    if (source.directory) return kErrPathAccess;
+    if (to.empty()) return kErrBadFileName;
+    if (int16_t code = detail::Resolve(to, target)) return code;
+    if (target.drive != source.drive) return kErrRenameAcrossDisks;
+    if (target.device != detail::Device::None) return kErrPathAccess;
+    if (target.exists &&
+        (target.directory || detail::HostAttributes(target.path, false) & kAttrReadOnly))
+      return kErrPathAccess;
+    if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
+    if (std::rename(source.path.c_str(), target.path.c_str()) != 0)
+      return detail::CodeOfErrno(errno);
+    // The directory holds the new name: it too must reach the disk, where the host's file
+    // system can sync a directory.
+    int dir = open(target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      fsync(dir);
+      close(dir);
+    }
+    return kErrNone;
   });
 }
 

@@ -1,6 +1,7 @@
 // File handles: open modes, buffered reading, text lines, write-through writing and the
 // devices NUL, LPT1, LPT2 and PRN.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct OpenFile {
 std::array<OpenFile, kMaxFiles> g_files;
 int g_write_fault_countdown = 0;
 int16_t g_write_fault_code = 0;
+int g_kill_countdown = 0;
 
 bool Reads(Mode mode) {
   return mode == Mode::Input || mode == Mode::Random;
@@ -241,6 +243,7 @@ bool ReadLine(Handle h, std::string& line) {
 }
 
 bool Write(Handle h, const void* data, int32_t count) {
+  if (g_kill_countdown > 0 && --g_kill_countdown == 0) raise(SIGKILL);
   OpenFile* f = FileOf(h);
   if (!f) return false;
   bool checked = detail::Attempt([&]() -> int16_t {
@@ -299,9 +302,23 @@ bool AtEnd(Handle h) {
   return length < 0 || f->position >= length;
 }
 
+bool Commit(Handle h) {
+  OpenFile* f = FileOf(h);
+  if (!f) return false;
+  if (f->device != Device::None || f->mode == Mode::Input) return true;
+  return detail::Attempt([&]() -> int16_t {
+    if (int16_t code = detail::DriveReady(f->drive)) return code;
+    return detail::HostResult(fsync(f->fd));
+  });
+}
+
 void FailNthWrite(int n, int16_t code) {
   g_write_fault_countdown = n;
   g_write_fault_code = code;
+}
+
+void KillAtNthWrite(int n) {
+  g_kill_countdown = n;
 }
 
 }  // namespace pc::dos

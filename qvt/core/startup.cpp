@@ -21,6 +21,7 @@
 #include "qvt/core/rndmsg.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/labelstore.h"
 #include "qvt/printing/printer.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
@@ -95,6 +96,7 @@ void ReselectLastFile() {
   }
   std::string spec = LabelDir + LabelName;
   int16_t message = CheckLabelFile(spec, 0);
+  if (message == 0) ReadFileFormat();
   if (message != 0) {
     MsgNum = message;
     DISPMSG();

@@ -9,8 +9,7 @@
 
 namespace qvt {
 
-constexpr int16_t kMsgWorking = 31, kMsgNotLabelFile = 19, kMsgIndexDamaged = 12,
-                  kMsgOverflow = 13;
+constexpr int16_t kMsgWorking = 31, kMsgNotLabelFile = 19, kMsgIndexDamaged = 12, kMsgOverflow = 13;
 
 // Checks the data file's first line for the ".LAB" tag; false (message 19 shown, data file
 // closed) when it is not a label file: the caller leaves the record screen.
@@ -35,5 +34,19 @@ void ReadRecord(int16_t n);
 void ReadFileFormat();
 // The 25-character layout block from the layout fields and the program options.
 std::string BuildLayoutBlock();
+
+// The lines of both files, without their CR LF, as every writer of a label file writes them.
+// The data file's first line: VersionTag and the layout block.
+std::string FileHeaderLine();
+// A record header with the status letter, the line count and the width as the LinesPerLabel
+// and LabelWidth layout fields hold them, then "000000".
+std::string RecordHeaderLine(char status);
+// The index's first line: VersionTag, RecordCount, SupersededCount, DeletedCount, "000000".
+std::string IndexHeaderLine();
+// One index entry: the key in double quotes (a double quote in it becomes an apostrophe), a
+// comma and the address as a signed number; trailing_blank for an index written as a whole.
+std::string IndexEntryLine(const std::string& key, int32_t address, bool trailing_blank);
+// The scratch name under which WriteIndex builds the new index in the label file's directory.
+std::string IndexScratchName();
 
 }  // namespace qvt

@@ -1,0 +1,58 @@
+// Crashes at every write: an operation runs in a forked child on a fresh copy of a drive's
+// directory and is killed at its n-th write, so a test can loop n = 1, 2, ... until the
+// operation runs to its end and look at the files the crash left after each kill.
+//
+//   for (int n = 1; qvttest::KilledAtWrite('C', drive_c, copy, n, [] { qvt::WriteIndex(); }); ++n)
+//     CheckFilesIn(copy);
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "qvt/labels/filer.h"
+
+namespace qvttest {
+
+// Copies original to copy (replacing what copy held), then runs op in a child process whose
+// drive letter is mapped to copy, with no file open and the drive's current directory as it
+// was. True when the child was killed at write n; false when op ended before it. A child that
+// ends any other way fails the test.
+inline bool KilledAtWrite(char drive, const std::filesystem::path& original,
+                          const std::filesystem::path& copy, int n,
+                          const std::function<void()>& op) {
+  std::filesystem::remove_all(copy);
+  std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+  const std::optional<std::string> dir = pc::dos::CurrentDir(drive - 'A');
+  pid_t child = fork();
+  if (child == 0) {
+    pc::Machine().drives[drive].host = copy.string();
+    pc::dos::Reset();  // closes the parent's files: they belong to the original
+    qvt::ForgetSlots();
+    if (dir) pc::dos::ChangeDir(std::string(1, drive) + ":\\" + *dir);
+    pc::dos::KillAtNthWrite(n);
+    try {
+      op();
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "no child process";
+    return false;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ADD_FAILURE() << "the operation ended with status " << status << " at write " << n;
+  return false;
+}
+
+}  // namespace qvttest
