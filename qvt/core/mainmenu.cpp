@@ -6,6 +6,7 @@
 #include "qvt/core/startup.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/recordscreen.h"
 #include "qvt/ui/butthlr.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
@@ -113,7 +114,7 @@ void RunCommand(int16_t choice) {
       InformationScreen();
       break;
     case kRecords:
-      if (RecordScreenAllowed()) MsgNum = kMsgNotAvailable;
+      if (RecordScreenAllowed()) RecordScreen();
       break;
     case kPack:
       if (PackAllowed()) MsgNum = kMsgNotAvailable;

@@ -6,6 +6,7 @@
 #include "qvt/console/strings.h"
 #include "qvt/core/mainmenu.h"
 #include "qvt/core/state.h"
+#include "qvt/labels/recordscreen.h"
 #include "qvt/ui/butthlr.h"
 
 namespace qvt {
@@ -34,6 +35,8 @@ void ApplyLayout() {
   LabelFormat.Copies = number(7);
   LabelFormat.StyleCode = number(23);
   LabelFormat.LabelsAcross = number(24);
+  FitLineFields();
+  SetLineNavigation();
 }
 
 std::string FindOnPath(const std::string& name) {

@@ -1,0 +1,126 @@
+// The record screen: the record on the screen with its status lines, and the bar of ten
+// buttons that runs one command per choice until the exit button.
+#include "qvt/labels/recordscreen.h"
+
+#include "qvt/console/screen.h"
+#include "qvt/core/mainmenu.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/filer.h"
+#include "qvt/labels/labelstore.h"
+#include "qvt/ui/butthlr.h"
+#include "qvt/ui/cint2str.h"
+#include "qvt/ui/dispmsg.h"
+#include "qvt/ui/screen.h"
+
+namespace qvt {
+
+int16_t EditState = kAsStored;
+
+namespace {
+constexpr int16_t kFirstButton = 1, kLastButton = 10;
+// Printing has no screen in this program yet: its button says so.
+constexpr int16_t kMsgNotAvailable = 33;
+
+enum Button : int16_t {
+  kPrevious = 1,
+  kMark,
+  kNext,
+  kFind,
+  kNew,
+  kSave,
+  kEdit,
+  kPrint,
+  kDelete,
+  kExit
+};
+
+void ShowLineCaptions() {
+  for (int16_t k = 1; k <= LineCount(); ++k) {
+    const FieldDef& field = FieldDefs[size_t(7 + k)];
+    console::PutText(UiText[41] + CINT2STR(' ', k).substr(2) + ":", field.row,
+                     int16_t(field.col - 12), AttrText);
+  }
+}
+
+// Opens the selected file's data and index; false when either cannot be used. checked tells
+// whether the data file was checked, which leaves its working message on the line.
+bool OpenLabelFile(bool& checked) {
+  checked = FileMode(kSlotData) == 0;
+  if (checked && !CheckDataFile()) return false;
+  if (!IndexLoaded && !LoadIndex()) return false;
+  return true;
+}
+
+// True when the screen may be left: nothing unsaved, or the user drops it.
+bool LeaveScreen() {
+  if (EditState > kOpenedForEdit) RequestAbandon();
+  if (EditState > kOpenedForEdit) return false;
+  FileClose(kSlotData);
+  FileClose(kSlotIndex);
+  IndexLoaded = false;
+  if (IndexDirty) WriteIndex();
+  return true;
+}
+
+void RunButton(int16_t button) {
+  switch (button) {
+    case kPrevious:
+    case kNext:
+      StepRecord(button);
+      break;
+    case kMark:
+      MarkRecords();
+      break;
+    case kFind:
+      FindRecord();
+      break;
+    case kNew:
+    case kEdit:
+      NewOrEditRecord(button);
+      break;
+    case kSave:
+      SaveRecord();
+      break;
+    case kPrint:
+      MsgNum = kMsgNotAvailable;
+      break;
+    case kDelete:
+      DeleteRecord();
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
+void RecordScreen() {
+  for (int16_t b = kFirstButton; b <= kLastButton; ++b) ButtonDefs[size_t(b)][5] = 1;
+  EditState = kAsStored;
+  IndexDirty = false;
+  ShowStatus();
+  ShowLineCaptions();
+  bool checked = false;
+  if (!OpenLabelFile(checked)) return;
+  ShowFreeSpace();
+  ReadRecord(CurrentRecord);
+  ShowStatus();
+  // The working message goes once the record is there; a message about the record stays.
+  if (MsgNum == kMsgWorking) MsgNum = 0;
+  if (checked && MsgNum == 0) DISPMSG();
+  HelpContext = 0;
+  int16_t choice = 0;
+  for (;;) {
+    SHOWHEAD(UiText[42]);
+    DrawButtons(kFirstButton, kLastButton);
+    int16_t first = kFirstButton, last = kLastButton, show_descriptions = 1;
+    BUTTHLR(first, last, choice, show_descriptions, UiText[159]);
+    if (choice == kExit) {
+      if (LeaveScreen()) return;
+    } else {
+      RunButton(choice);
+    }
+    if (MsgNum != 0) DISPMSG();
+  }
+}
+
+}  // namespace qvt
