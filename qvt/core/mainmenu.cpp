@@ -6,6 +6,7 @@
 #include "qvt/core/startup.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/filecmds.h"
 #include "qvt/labels/recordscreen.h"
 #include "qvt/ui/butthlr.h"
 #include "qvt/ui/dispmsg.h"
@@ -116,12 +117,18 @@ void RunCommand(int16_t choice) {
     case kRecords:
       if (RecordScreenAllowed()) RecordScreen();
       break;
+    case kSelect:
+      SelectLabelFile();
+      break;
+    case kCreate:
+      CreateLabelFile();
+      break;
     case kPack:
-      if (PackAllowed()) MsgNum = kMsgNotAvailable;
+      if (PackAllowed()) PackLabelFile();
       break;
     case kQuit:
       LeaveProgram();
-    default:  // set-up, printer test, select, create, import
+    default:  // set-up, printer test, import
       MsgNum = kMsgNotAvailable;
       break;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -249,6 +250,39 @@ TEST_F(MainMenu, CommandsRefuseWithTheirMessages) {
   EXPECT_EQ(qvt::LabelName, "(no file)");
   EXPECT_EQ(qvt::FieldValues[26].substr(0, 15), "C:\\LABELS\\GONE ");
   EXPECT_EQ(Text(25, 2, 15), "File: (no file)");
+}
+
+TEST_F(MainMenu, TheFileCommandsRunTheirPanels) {
+  struct Case {
+    const char* keys;
+    const char* heading;
+    int16_t help_context;
+  } cases[] = {
+      {"o\r", "Open a label file", 500},
+      {"n\r", "Create a label file", 550},
+      {"c\r", "Pack a label file", 600},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    WriteFile("LABELS/FILE.LBL", ".LAB1143607020202010011210201ENG\r\n");
+    std::string heading;
+    int16_t help = 0;
+    on_key = [&](const KeyEvent&) {
+      heading = Text(3, 7, 19);
+      help = qvt::HelpContext;
+    };
+    // Esc in the panel's first field; the pack asks first, and Enter takes its answer N.
+    script->Type(c.keys).Pause(1).Key(c.keys[0] == 'c' ? keys::kEnter : keys::kEsc);
+    RunMenuAfter([] {
+      qvt::SettingsValid = -1;
+      qvt::LabelDir = "C:\\LABELS\\";
+      qvt::LabelName = "FILE";
+    });
+    EXPECT_EQ(heading.substr(0, strlen(c.heading)), c.heading) << c.keys;
+    EXPECT_EQ(help, c.help_context) << c.keys;
+    EXPECT_EQ(Message(), MessageText(7)) << c.keys;
+    EXPECT_EQ(qvt::LabelName, "FILE") << c.keys;
+  }
 }
 
 TEST_F(MainMenu, TheStatusRowShows34CharactersOfTheFileName) {

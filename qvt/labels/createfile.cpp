@@ -1,0 +1,105 @@
+// Creating a label file: one blank record in the label format now in force. The new file is
+// not selected; the selection before the command is in force again when it ends.
+#include "platform/dos.h"
+#include "qvt/console/files.h"
+#include "qvt/console/screen.h"
+#include "qvt/core/fields.h"
+#include "qvt/core/mainmenu.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/filecmds.h"
+#include "qvt/labels/filer.h"
+#include "qvt/labels/lab7file.h"
+#include "qvt/labels/labelstore.h"
+#include "qvt/ui/answer2.h"
+#include "qvt/ui/dispmsg.h"
+#include "qvt/ui/scnsdvr.h"
+#include "qvt/ui/screen.h"
+
+namespace qvt {
+
+namespace {
+
+constexpr int16_t kNameField = 29, kGoAheadField = 1;
+constexpr int16_t kEsc = 27, kMsgNotFound = 29;
+// The blank record: 7 lines of 36 characters, the first one text 69.
+constexpr const char* kBlankRecordHeader = ".@A0736000000";
+constexpr int16_t kBlankRecordEmptyLines = 6;
+// Its body: after the 34 bytes of the file header line and the 15 of the record header.
+constexpr int32_t kFirstAddress = 50;
+
+void DrawPanel() {
+  PANEL(6, 2, 18, 79, 147, AttrPanel);
+  ShowText(148, 8, 6, AttrPanel);
+  console::PutText(UiText[112], 15, 6, AttrPanel);
+  console::PutText(UiText[155], 17, 6, AttrPanel);
+}
+
+// The scratch file, once all of it is on the disk, under the final name, replacing whatever
+// had that name.
+bool InstallScratchAs(bool written, const std::string& final_name) {
+  return CloseScratch(written) && pc::dos::Replace(LabelDir + "$-kuro-$.$$$", final_name);
+}
+
+bool WriteNewLabelFile() {
+  const std::string base = LabelDir + LabelName;
+  // The index goes first. The name passed the check because no data file has it, so an index
+  // of that name is a leftover that no record of the new file is in: it is replaced. And
+  // should the program stop between the two files, only such a leftover remains, which the
+  // next try replaces, instead of a data file without index that blocks the name.
+  OpenScratchWrite();
+  bool written = WriteLine(kSlotScratch, VersionTag + "001000000000000") &&
+                 WriteLine(kSlotScratch, IndexEntryLine(UiText[69], kFirstAddress, false));
+  if (!InstallScratchAs(written, base + ".IDX")) return false;
+
+  OpenScratchWrite();
+  written = WriteLine(kSlotScratch, FileHeaderLine()) &&
+            WriteLine(kSlotScratch, kBlankRecordHeader) && WriteLine(kSlotScratch, UiText[69]);
+  for (int16_t k = 0; k < kBlankRecordEmptyLines; ++k)
+    written = written && WriteLine(kSlotScratch, "");
+  return InstallScratchAs(written, base + ".LBL");
+}
+
+}  // namespace
+
+void CreateLabelFile() {
+  const std::string kept_name = LabelName, kept_dir = LabelDir;
+  SHOWHEAD(UiText[110]);
+  HelpContext = 550;
+  DrawPanel();
+  ResetField(kNameField);
+  ResetField(kGoAheadField);
+  DISPFLD2(kNameField, kNameField);
+  DISPFLD2(kGoAheadField, kGoAheadField);
+
+  for (;;) {
+    DISPMSG();
+    EDITFLD(kNameField);
+    if (KeyCode == kEsc) {
+      MsgNum = kMsgCancelled;
+      break;
+    }
+    std::string spec = TypedName(kNameField);
+    int16_t result = CheckLabelFile(spec, kCreateLabelFile);
+    if (result != 0 && result != kMsgNotFound) {
+      MsgNum = result;
+      continue;
+    }
+    SetField(kNameField, LabelDir + LabelName);
+    DISPFLD2(kNameField, kNameField);
+    if (console::DiskFreeBytes(LabelDir.substr(0, 1)) < kSpareBytes) {
+      MsgNum = kMsgNoSpace;
+      continue;
+    }
+    std::string answers = UiText[40];
+    int16_t field = kGoAheadField;
+    if (ANSWER2(field, answers) == 1) {
+      MsgNum = WriteNewLabelFile() ? kMsgDone : kMsgNoSpace;
+    }
+    break;
+  }
+  LabelName = kept_name;
+  LabelDir = kept_dir;
+}
+
+}  // namespace qvt

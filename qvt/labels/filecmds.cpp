@@ -1,0 +1,30 @@
+// What the whole-file commands share: typed names, written lines, the scratch file closed.
+#include "qvt/labels/filecmds.h"
+
+#include "platform/dos.h"
+#include "qvt/console/strings.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/filer.h"
+
+namespace qvt {
+
+std::string TypedName(int16_t field) {
+  std::string name = console::TrimBlanks(FieldValues[size_t(field)]);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return name;
+}
+
+bool WriteLine(int16_t slot, const std::string& text) {
+  std::string line = text + "\r\n";
+  return pc::dos::Write(SlotHandle(slot), line.data(), int32_t(line.size()));
+}
+
+bool CloseScratch(bool written) {
+  written = written && pc::dos::Commit(SlotHandle(kSlotScratch));
+  FileClose(kSlotScratch);
+  if (!written) pc::dos::Delete(LabelDir + "$-kuro-$.$$$");
+  return written;
+}
+
+}  // namespace qvt

@@ -1,0 +1,32 @@
+// The main menu's commands on a label file as a whole: select one, create one, pack the
+// selected one. Each runs its panel on the main screen and returns to the main menu with the
+// message it ends with pending, for the main menu to show over its screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvt {
+
+// Makes an existing label file the selected one, from a list when the name holds wildcards,
+// and may record it in QVT.CFG as the file to start with.
+void SelectLabelFile();
+// Writes a new label file with one blank record; the selection stays as it was.
+void CreateLabelFile();
+// Rewrites the selected file with the current copy of each record only, in key order, which
+// also brings an older file to the current version.
+void PackLabelFile();
+
+// Helpers the three commands share.
+constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;
+// Free space a command that writes a label file leaves on the drive, over what it writes.
+constexpr int32_t kSpareBytes = 50000;
+// The form field s typed into, without outer blanks, in capitals.
+std::string TypedName(int16_t field);
+// One line and its CR LF into the file open in the slot; false when it could not be written.
+bool WriteLine(int16_t slot, const std::string& text);
+// Makes the scratch file (slot 5) reach the disk and closes it: false when any of it did not,
+// and then the scratch file is gone.
+bool CloseScratch(bool written);
+
+}  // namespace qvt

@@ -1,0 +1,533 @@
+// Selecting, creating and packing label files, run on the shipped configuration and English
+// language file with a key script; the files checked byte for byte.
+#include "qvt/labels/filecmds.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/backend.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+#include "qvt/core/fields.h"
+#include "qvt/core/startup.h"
+#include "qvt/core/state.h"
+#include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/labelstore.h"
+#include "qvt/ui/dispmsg.h"
+
+namespace {
+
+namespace keys = pc::keys;
+using pc::kbd::KeyEvent;
+
+std::string ReadShipped(const std::string& name) {
+  std::ifstream in(std::string(TEST_BINARY_DIR "/data/") + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+uint8_t Attr(int row, int col) {
+  return pc::video::Page()[(row - 1) * 160 + (col - 1) * 2 + 1];
+}
+std::string Text(int row, int col, int length) {
+  std::string out;
+  for (int c = col; c < col + length; ++c)
+    out += char(pc::video::Page()[(row - 1) * 160 + (c - 1) * 2]);
+  return out;
+}
+std::string Padded(std::string text, size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+// One stored copy of a record: its status letter, the line count and width as its header
+// writes them, its body lines; key empty for a copy the index does not point to.
+struct Copy {
+  char status;
+  std::string lines, width;
+  std::vector<std::string> body;
+  std::string key;
+  bool marked = false;
+};
+
+// A data file of the copies after the header line, and the index of the current ones
+// (in the order given, which is the key order) with the two counters.
+struct LabelFile {
+  std::string data, index;
+};
+LabelFile Build(const std::string& header, const std::vector<Copy>& copies,
+                const std::string& counters) {
+  LabelFile f;
+  f.data = header + "\r\n";
+  std::string entries;
+  int count = 0;
+  for (const Copy& c : copies) {
+    f.data += ".@" + std::string(1, c.status) + c.lines + c.width + "000000\r\n";
+    int32_t address = int32_t(f.data.size()) + 1;
+    for (const std::string& line : c.body) f.data += line + "\r\n";
+    if (c.key.empty()) continue;
+    ++count;
+    entries += "\"" + c.key + "\"," + (c.marked ? "-" : " ") + std::to_string(address) + " \r\n";
+  }
+  char head[8];
+  std::snprintf(head, sizeof head, "%03d", count);
+  f.index = ".LAB114" + std::string(head) + counters + "000000\r\n" + entries;
+  return f;
+}
+
+class FileCommands : public qvttest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    script = &pc::UseHeadless();
+    std::string language = ReadShipped("QVT44.DIC");
+    ASSERT_FALSE(language.empty()) << "the shipped language file is built into data/";
+    WriteFile("QVT/QVT.CFG", ReadShipped("QVT.CFG"));
+    WriteFile("QVT/QVT44.DIC", language);
+    qvt::StartUp();
+    // The shipped configuration names the sample file, which this machine lacks: start-up
+    // has left its name in the field of the select command.
+    qvt::ResetField(26);
+    on_key = nullptr;
+    pc::kbd::SetKeyHook([this](const KeyEvent& key) {
+      if (on_key) on_key(key);
+      return false;
+    });
+  }
+  // Runs the command until it returns, and shows its message as the main menu does, or
+  // until the script runs out while it waits for a key.
+  static void Run(void (*command)()) {
+    try {
+      command();
+      qvt::DISPMSG();
+    } catch (const pc::ScriptExhausted&) {
+    }
+  }
+  void Select(const std::string& dir, const std::string& name) {
+    qvt::LabelDir = dir;
+    qvt::LabelName = name;
+  }
+  void Store(const std::string& base, const LabelFile& file) {
+    WriteFile(base + ".LBL", file.data);
+    WriteFile(base + ".IDX", file.index);
+  }
+  // The records the selected file gives through its index: key, mark and the body lines as
+  // read under the widest format.
+  static std::vector<std::string> Records() {
+    std::string spec = qvt::LabelDir + qvt::LabelName;
+    const qvt::LabelFormatRecord kept = qvt::LabelFormat;
+    std::vector<std::string> out;
+    if (qvt::CheckLabelFile(spec, qvt::kOpenLabelFile) != 0 || !qvt::LoadIndex()) return out;
+    qvt::LabelFormat.LabelWidth = 60;
+    qvt::LabelFormat.LinesPerLabel = 10;
+    for (int16_t f = 1; f <= qvt::RecordCount; ++f) {
+      qvt::ReadRecord(f);
+      std::string record =
+          qvt::IndexKeys[size_t(f)] + (qvt::IndexAddresses[size_t(f)] < 0 ? "*" : "");
+      for (int k = 8; k <= 17; ++k) {
+        std::string line = qvt::FieldValues[size_t(k)];
+        line.erase(line.find_last_not_of(' ') + 1);
+        record += "|" + line;
+      }
+      out.push_back(record);
+    }
+    qvt::LabelFormat = kept;
+    return out;
+  }
+  static std::string Message() { return Text(3, 30, 50); }
+  static std::string MessageText(int n) { return Padded(qvt::MsgText[size_t(n)], 50); }
+
+  pc::Headless* script = nullptr;
+  std::function<void(const KeyEvent&)> on_key;
+};
+
+// A small valid label file of one record.
+LabelFile OneRecord(const std::string& key) {
+  return Build(".LAB1143607020202010011210201ENG",
+               {{'A', "07", "36", {key, "", "", "", "", "", ""}, key}}, "000000");
+}
+
+TEST_F(FileCommands, SelectListsTheMatchesInElevenRowsAndJumpsByLetter) {
+  const char* names[] = {"ALDER",   "ASH",   "BEECH",  "BIRCH", "BOX",    "CEDAR", "CHERRY",
+                         "ELDER",   "ELM",   "FIR",    "GUM",   "HAZEL",  "HOLLY", "IVY",
+                         "JUNIPER", "LARCH", "LIME",   "MAPLE", "MYRTLE", "OAK",   "PINE",
+                         "POPLAR",  "ROWAN", "WILLOW", "YEW"};
+  for (const char* name : names) WriteFile(std::string("QVT/") + name + ".LBL", "");
+  Store("QVT/MAPLE", OneRecord("MAPLE"));
+  WriteFile("QVT/NOTES.TXT", "");
+  std::vector<std::string> top_rows, bottom_rows, highlighted;
+  on_key = [&](const KeyEvent&) {
+    top_rows.push_back(Text(9, 62, 12));
+    bottom_rows.push_back(Text(19, 62, 12) + Text(20, 62, 1));
+    std::string lit;
+    for (int row = 9; row <= 19; ++row)
+      if (Attr(row, 62) == qvt::AttrField) lit += Text(row, 62, 12);
+    highlighted.push_back(lit);
+  };
+  // The empty name lists every data file; m jumps to MAPLE, Enter takes it, N keeps QVT.CFG.
+  script->Key(keys::kEnter).Pause(1).Type("x").Pause(1).Type("m").Pause(1).Key(keys::kEnter);
+  script->Pause(1).Type("N\r");
+  Run(qvt::SelectLabelFile);
+  ASSERT_EQ(highlighted.size(), 6u);
+  EXPECT_EQ(highlighted[1], Padded("ALDER.LBL", 12));  // the list is up, the first name lit
+  EXPECT_EQ(highlighted[2], Padded("ALDER.LBL", 12)) << "no name begins with X";
+  EXPECT_EQ(highlighted[3], Padded("MAPLE.LBL", 12));
+  EXPECT_EQ(top_rows[1], Padded("ALDER.LBL", 12));
+  EXPECT_EQ(bottom_rows[1], Padded("GUM.LBL", 12) + "\xC4") << "eleven rows, then the frame";
+  EXPECT_EQ(top_rows[3], Padded("JUNIPER.LBL", 12)) << "the list scrolls to show MAPLE";
+  EXPECT_EQ(qvt::LabelDir, "C:\\QVT\\");
+  EXPECT_EQ(qvt::LabelName, "MAPLE");
+  EXPECT_EQ(qvt::FieldValues[26].substr(0, 15), "C:\\QVT\\MAPLE   ");
+  EXPECT_EQ(Text(25, 2, 20), "File: C:\\QVT\\MAPLE  ");
+  EXPECT_EQ(Message(), MessageText(0)) << "the file stays selected without a word";
+  EXPECT_EQ(qvt::HelpContext, 500);
+  EXPECT_EQ(ReadFile("QVT/QVT.CFG"), ReadShipped("QVT.CFG"));
+
+  // Esc in the list goes back to the name, with the list area blank again.
+  SetUp();
+  for (const char* name : names) WriteFile(std::string("QVT/") + name + ".LBL", "");
+  script->Type("*.LBL\r").Pause(1).Key(keys::kEsc);
+  Run(qvt::SelectLabelFile);
+  EXPECT_EQ(Text(9, 62, 12), std::string(12, ' '));
+  EXPECT_EQ(Text(19, 62, 12), std::string(12, ' '));
+  EXPECT_EQ(Text(9, 62, 12), std::string(12, ' '));
+  EXPECT_EQ(qvt::LabelName, "(no file)") << "nothing chosen, nothing selected";
+}
+
+TEST_F(FileCommands, SelectReportsNamesThatGiveNoLabelFile) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    int16_t message;
+    bool deselects;  // only a name that reached the check ends the selection before
+  } cases[] = {
+      {"a data file without its index", "LONELY", 29, true},
+      {"a wildcard that matches nothing", "Z*", 29, false},
+      {"a drive that does not exist", "Q:ANY", 20, false},
+      {"a file that is no label file", "TEXT", 19, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Store("QVT/GOOD", OneRecord("GOOD"));
+    WriteFile("QVT/LONELY.LBL", OneRecord("LONELY").data);
+    Store("QVT/TEXT", {"Dear Sir\r\n", ".LAB114001000000000000\r\n"});
+    Select("C:\\QVT\\", "GOOD");
+    // The name of the file selected before deleted, the new one typed.
+    for (int k = 0; k < 11; ++k) script->Key(keys::kDel);
+    script->Type(std::string(c.typed) + "\r");
+    Run(qvt::SelectLabelFile);
+    EXPECT_EQ(Message(), MessageText(c.message)) << c.what;
+    EXPECT_EQ(qvt::LabelName, c.deselects ? "(no file)" : "GOOD") << c.what;
+    if (c.deselects) {
+      EXPECT_EQ(Text(25, 2, 20), "File: (no file)     ") << c.what;
+    }
+  }
+}
+
+TEST_F(FileCommands, SelectTakesTheDataFileWhateverExtensionIsTypedAndRecordsIt) {
+  Store("QVT/ADDR",
+        Build(".LAB1143005000000010000", {{'A', "05", "30", {"Ann"}, "Ann"}}, "000000"));
+  std::vector<std::string> messages;
+  script->Type("addr.txt\r").Pause(1).Type("Y\r");
+  Run(qvt::SelectLabelFile);
+  EXPECT_EQ(qvt::LabelName, "ADDR");
+  EXPECT_EQ(Message(), MessageText(11));
+  EXPECT_EQ(ReadFile("QVT/QVT.CFG").substr(0, 58), "\"" + Padded("C:\\QVT\\ADDR", 55) + "\"\r");
+  // The file's format is in force, the line fields fitted to it.
+  EXPECT_EQ(qvt::LabelFormat.LabelWidth, 30);
+  EXPECT_EQ(qvt::LabelFormat.LinesPerLabel, 5);
+  EXPECT_EQ(qvt::FieldDefs[8].length, 30);
+  EXPECT_FALSE(qvt::IndexLoaded);
+
+  // A name longer than QVT.CFG keeps is not recorded cut: it would name another file.
+  SetUp();
+  const std::string dir = "QVT/DEEPER/DOWN/STILL/FURTHER/AND/FINALLY/HERE";
+  Store(dir + "/ADDRESS", OneRecord("X"));
+  const std::string before = ReadFile("QVT/QVT.CFG");
+  // Typed in that directory, it is 57 characters long in full.
+  pc::dos::ChangeDir("C:\\QVT\\DEEPER\\DOWN\\STILL\\FURTHER\\AND\\FINALLY\\HERE");
+  script->Type("ADDRESS\r").Pause(1).Type("Y\r");
+  Run(qvt::SelectLabelFile);
+  EXPECT_EQ(qvt::LabelName, "ADDRESS") << "the file stays selected";
+  EXPECT_EQ(Message(), MessageText(16));
+  EXPECT_EQ(ReadFile("QVT/QVT.CFG"), before);
+}
+
+TEST_F(FileCommands, CreateWritesOneBlankRecordInTheFormatInForce) {
+  WriteFile("QVT/FRESH.IDX", "left over from a file long gone\r\n");
+  script->Type("fresh\r").Pause(1).Type("Y\r");
+  Run(qvt::CreateLabelFile);
+  EXPECT_EQ(Message(), MessageText(11));
+  const std::string data = ReadFile("QVT/FRESH.LBL");
+  EXPECT_EQ(data,
+            ".LAB1143607020202010011210201ENG\r\n.@A0736000000\r\n(blank label)\r\n"
+            "\r\n\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(data.substr(49, 13), "(blank label)") << "the body starts at byte 50";
+  EXPECT_EQ(ReadFile("QVT/FRESH.IDX"), ".LAB114001000000000000\r\n\"(blank label)\", 50\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$")));
+  EXPECT_EQ(qvt::LabelName, "(no file)") << "the new file is not selected";
+  EXPECT_EQ(qvt::HelpContext, 550);
+  // It opens as a file of one record with 7 lines of width 36.
+  Select("C:\\QVT\\", "FRESH");
+  EXPECT_EQ(Records(), std::vector<std::string>{"(blank label)|(blank label)|||||||||"});
+  EXPECT_EQ(qvt::ReadRecordHeader(50), ".@A0736000000");
+}
+
+TEST_F(FileCommands, CreateRefusesAnExistingFileAndKeepsTheSelection) {
+  Store("QVT/OLD", OneRecord("OLD"));
+  WriteFile("QVT/NEW.LBL", "keep me\r\n");
+  Select("C:\\QVT\\", "OLD");
+  std::vector<std::string> messages;
+  on_key = [&](const KeyEvent&) { messages.push_back(Message()); };
+  script->Type("new\r").Pause(1).Key(keys::kEsc);
+  Run(qvt::CreateLabelFile);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), MessageText(18));
+  EXPECT_EQ(Message(), MessageText(7));
+  EXPECT_EQ(ReadFile("QVT/NEW.LBL"), "keep me\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Host("QVT/NEW.IDX")));
+  EXPECT_EQ(qvt::LabelDir, "C:\\QVT\\");
+  EXPECT_EQ(qvt::LabelName, "OLD");
+
+  // Answered no: nothing written, no message; a full disk: message 14, then Esc.
+  struct Case {
+    const char* what;
+    const char* keys;
+    bool full;
+    int16_t message;
+  } cases[] = {{"answered no", "NEXT\rN\r", false, 0}, {"a full disk", "NEXT\r", true, 14}};
+  for (const Case& c : cases) {
+    SetUp();
+    Store("QVT/OLD", OneRecord("OLD"));
+    Select("C:\\QVT\\", "OLD");
+    if (c.full) pc::dos::SetDriveFault(2, pc::dos::DriveFault::Full);
+    std::string before_last_key;
+    on_key = [&](const KeyEvent&) { before_last_key = Message(); };
+    script->Type(c.keys);
+    if (c.full) script->Pause(1).Key(keys::kEsc);  // back in the name field
+    Run(qvt::CreateLabelFile);
+    pc::dos::SetDriveFault(2, pc::dos::DriveFault::None);
+    EXPECT_EQ(c.full ? before_last_key : Message(), MessageText(c.message)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Host("QVT/NEXT.LBL"))) << c.what;
+    EXPECT_EQ(qvt::LabelName, "OLD") << c.what;
+  }
+}
+
+// Three records saved several times over: the index points to the last copies.
+LabelFile Worked() {
+  return Build(
+      ".LAB1143607020202010011210201ENG",
+      {
+          {'U', "07", "36", {"Baker", "old street"}, ""},
+          {'A', " 3", "30", {"Adams", "1 Elm Row", "York"}, "ADAMS"},
+          {'U', "07", "36", {"Baker", "older street"}, ""},
+          {'D', "07", "36", {"Gone", "for good"}, ""},
+          {'U', "07", "36", {"Carter"}, ""},
+          {'U', "07", "36", {"Baker", "new street"}, ""},
+          {'A', "07", "36", {"Baker", "2 Oak Lane", "", "Leeds", "", "", ""}, "BAKER", true},
+          {'D', "05", "36", {"Also gone"}, ""},
+          {'U', "07", "36", {"Carter", "3 Ash Way"}, ""},
+          {'A', "10", "60", {"Carter", "3 Ash Way", "", "", "", "", "", "", "", "Hull"}, "CARTER"},
+      },
+      "005002");
+}
+
+TEST_F(FileCommands, PackKeepsTheCurrentCopiesInKeyOrder) {
+  Store("QVT/WORK", Worked());
+  Select("C:\\QVT\\", "WORK");
+  const std::vector<std::string> before = Records();
+  script->Type("Y\r");
+  Run(qvt::PackLabelFile);
+  EXPECT_EQ(Message(), MessageText(11));
+  EXPECT_EQ(ReadFile("QVT/WORK.LBL"),
+            ".LAB1143607020202010011210201ENG\r\n"
+            ".@A0330000000\r\nAdams\r\n1 Elm Row\r\nYork\r\n"
+            ".@A0736000000\r\nBaker\r\n2 Oak Lane\r\n\r\nLeeds\r\n\r\n\r\n\r\n"
+            ".@A1060000000\r\nCarter\r\n3 Ash Way\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nHull\r\n");
+  EXPECT_EQ(ReadFile("QVT/WORK.IDX"),
+            ".LAB114003000000000000\r\n\"ADAMS\", 50 \r\n\"BAKER\",-89 \r\n\"CARTER\", 138 \r\n");
+  EXPECT_EQ(qvt::SupersededCount, 0);
+  EXPECT_EQ(qvt::DeletedCount, 0);
+  EXPECT_TRUE(qvt::IndexLoaded);
+  EXPECT_EQ(qvt::LabelName, "WORK");
+  EXPECT_EQ(qvt::LabelFormat.LabelWidth, 36) << "the file's format back in force";
+  EXPECT_EQ(qvt::FieldDefs[8].length, 36);
+  EXPECT_EQ(qvt::HelpContext, 600);
+  EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$")));
+  EXPECT_EQ(Records(), before);
+}
+
+TEST_F(FileCommands, PackConvertsOlderFiles) {
+  struct Case {
+    const char* header;
+    const char* packed;
+  } cases[] = {
+      {".LAB108300501000001000", ".LAB1143005010000010001210201ENG"},
+      {".LAB1123005010000010002110209GER", ".LAB1143005010000010002110209GER"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    LabelFile file =
+        Build(c.header, {{'A', "05", "30", {"Dunn", "4 Yew Close"}, "DUNN"}}, "000000");
+    file.index.replace(0, 7, std::string(c.header, 7));
+    Store("QVT/OLDER", file);
+    Select("C:\\QVT\\", "OLDER");
+    script->Type("Y\r");
+    Run(qvt::PackLabelFile);
+    EXPECT_EQ(Message(), MessageText(11)) << c.header;
+    EXPECT_EQ(ReadFile("QVT/OLDER.LBL"),
+              std::string(c.packed) + "\r\n.@A0530000000\r\nDunn\r\n4 Yew Close\r\n\r\n\r\n\r\n")
+        << c.header;
+    const int address = int(std::string(c.packed).size()) + 2 + 15 + 1;
+    EXPECT_EQ(ReadFile("QVT/OLDER.IDX"),
+              ".LAB114001000000000000\r\n\"DUNN\", " + std::to_string(address) + " \r\n")
+        << c.header;
+  }
+}
+
+TEST_F(FileCommands, PackRefusesAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::string data, index;
+    bool full;
+    int16_t message;
+  } cases[] = {
+      {"answered no", "N\r", Worked().data, Worked().index, false, 7},
+      {"a full disk", "Y\r", Worked().data, Worked().index, true, 14},
+      {"a data file that is no label file", "Y\r", "Dear Sir\r\n", Worked().index, false, 19},
+      {"a damaged index", "Y\r", Worked().data, "LAB114\r\n", false, 12},
+      {"an index without records", "Y\r", Worked().data, ".LAB114000000000000000\r\n", false, 12},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Store("QVT/WORK", {c.data, c.index});
+    Select("C:\\QVT\\", "WORK");
+    if (c.full) pc::dos::SetDriveFault(2, pc::dos::DriveFault::Full);
+    script->Type(c.keys);
+    Run(qvt::PackLabelFile);
+    pc::dos::SetDriveFault(2, pc::dos::DriveFault::None);
+    EXPECT_EQ(Message(), MessageText(c.message)) << c.what;
+    EXPECT_EQ(ReadFile("QVT/WORK.LBL"), c.data) << c.what;
+    EXPECT_EQ(ReadFile("QVT/WORK.IDX"), c.index) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$"))) << c.what;
+  }
+}
+
+TEST_F(FileCommands, PackFailingToWriteLeavesTheOldFiles) {
+  // Only an error handler that lets the program go on brings the pack to see the failure.
+  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
+  Store("QVT/WORK", Worked());
+  Select("C:\\QVT\\", "WORK");
+  pc::dos::FailNthWrite(3, 61);
+  script->Type("Y\r");
+  Run(qvt::PackLabelFile);
+  EXPECT_EQ(Message(), MessageText(14));
+  EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data);
+  EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index);
+  EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$")));
+  EXPECT_FALSE(qvt::IndexLoaded) << "the addresses in memory are not those on the disk";
+}
+
+// A pack killed at each of its writes in turn: afterwards the file opens and gives every
+// record, and its data file is either the old one or the packed one.
+TEST_F(FileCommands, PackKilledAtAnyWriteLosesNothing) {
+  Store("QVT/WORK", Worked());
+  Select("C:\\QVT\\", "WORK");
+  const std::vector<std::string> records = Records();
+  ASSERT_EQ(records.size(), 3u);
+  const std::string old_data = ReadFile("QVT/WORK.LBL");
+  std::string packed_data;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 200) << "the pack never ended";
+    Store("QVT/WORK", Worked());
+    Select("C:\\QVT\\", "WORK");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pc::dos::KillAtNthWrite(n);
+      script->Type("Y\r");
+      Run(qvt::PackLabelFile);
+      _exit(qvt::IndexLoaded ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << n;
+    Select("C:\\QVT\\", "WORK");
+    EXPECT_EQ(Records(), records) << "killed at write " << n;
+    const std::string data = ReadFile("QVT/WORK.LBL");
+    if (!killed) {
+      EXPECT_NE(data, old_data);
+      EXPECT_GT(n, 4) << "a pack writes its header, each record and the index";
+      break;
+    }
+    EXPECT_EQ(data, old_data) << "killed at write " << n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample label files shipped in the program directory.
+class ShippedSamples : public FileCommands {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"ADDRESS", "CLUB", "OLDLIST"})
+      for (const char* ext : {".LBL", ".IDX"}) {
+        std::string file = std::string(name) + ext;
+        std::string bytes = ReadShipped(file);
+        ASSERT_FALSE(bytes.empty()) << file << " is built into data/";
+        shipped[file] = bytes;
+      }
+    FileCommands::SetUp();
+  }
+  void Install() {
+    for (const auto& [file, bytes] : shipped) WriteFile("QVT/" + file, bytes);
+  }
+  std::map<std::string, std::string> shipped;
+};
+
+TEST_F(ShippedSamples, QvtStartsWithTheAddressFileSelected) {
+  Install();
+  qvt::StartUp();
+  EXPECT_EQ(qvt::LabelDir, "C:\\QVT\\");
+  EXPECT_EQ(qvt::LabelName, "ADDRESS");
+  std::vector<std::string> records = Records();
+  ASSERT_GE(records.size(), 24u);
+  int marked = 0;
+  for (const std::string& r : records) marked += r.find("*|") != std::string::npos;
+  EXPECT_GE(marked, 3);
+  EXPECT_EQ(records.front(),
+            "ADAMS|Mrs Helen Adams|14 Orchard Road|Little Haddon|Norfolk NR12 4JT||||||");
+  EXPECT_EQ(records[1].substr(0, 6), "BAKER*");
+}
+
+TEST_F(ShippedSamples, TheOlderSamplesOpenAndPackToTheCurrentVersion) {
+  for (const char* name : {"CLUB", "OLDLIST"}) {
+    SetUp();
+    Install();
+    Select("C:\\QVT\\", name);
+    const std::vector<std::string> before = Records();
+    ASSERT_FALSE(before.empty()) << name;
+    script->Type("Y\r");
+    Run(qvt::PackLabelFile);
+    EXPECT_EQ(Message(), MessageText(11)) << name;
+    const std::string data = ReadFile(std::string("QVT/") + name + ".LBL");
+    EXPECT_EQ(data.substr(0, 7), ".LAB114") << name;
+    EXPECT_EQ(data.find("\r\n"), 32u) << name;
+    EXPECT_EQ(Records(), before) << name;
+  }
+}
+
+}  // namespace
