@@ -130,18 +130,6 @@ void StoreRecord(const std::string& key) {
   }
 }
 
-// The saved record is found again by its address once the index is back in key order.
-void SortAndFindAgain() {
-  const int32_t address = std::abs(IndexAddresses[size_t(CurrentRecord)]);
-  SortIndex();
-  for (int16_t n = 1; n <= RecordCount; ++n) {
-    if (std::abs(IndexAddresses[size_t(n)]) == address) {
-      CurrentRecord = n;
-      return;
-    }
-  }
-}
-
 // The only record of a file is never removed: a blank record takes its place.
 void ReplaceByBlankRecord() {
   int32_t& address = IndexAddresses[size_t(CurrentRecord)];
@@ -166,6 +154,18 @@ void RemoveCurrentRecord() {
   if (CurrentRecord > RecordCount) --CurrentRecord;
 }
 }  // namespace
+
+void SortIndexKeepingCurrent() {
+  // Found again by its address: keys need not be unique.
+  const int32_t address = std::abs(IndexAddresses[size_t(CurrentRecord)]);
+  SortIndex();
+  for (int16_t n = 1; n <= RecordCount; ++n) {
+    if (std::abs(IndexAddresses[size_t(n)]) == address) {
+      CurrentRecord = n;
+      return;
+    }
+  }
+}
 
 std::string KeyFromRecipe(const std::string& recipe) {
   const std::vector<std::string> parts = RecipeParts(recipe);
@@ -248,7 +248,7 @@ void SaveRecord() {
     return;
   }
   StoreRecord(key);
-  SortAndFindAgain();
+  SortIndexKeepingCurrent();
   ReadRecord(CurrentRecord);
   ShowStatus();
   IndexDirty = true;

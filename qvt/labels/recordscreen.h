@@ -41,6 +41,9 @@ void RequestAbandon();
 // no key can be built.
 std::string KeyFromRecipe(const std::string& recipe);
 
+// Puts the index back in key order; CurrentRecord follows the record it named to its new place.
+void SortIndexKeepingCurrent();
+
 // The lines shown, the mark and the record number of the record on the screen.
 void ShowStatus();
 // s = -1 shows the mark text, anything else blanks it.
