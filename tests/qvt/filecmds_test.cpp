@@ -209,11 +209,15 @@ TEST_F(FileCommands, SelectReportsNamesThatGiveNoLabelFile) {
     const char* typed;
     int16_t message;
     bool deselects;  // only a name that reached the check ends the selection before
+    pc::dos::DriveFault fault = pc::dos::DriveFault::None;
   } cases[] = {
       {"a data file without its index", "LONELY", 29, true},
       {"a wildcard that matches nothing", "Z*", 29, false},
       {"a drive that does not exist", "Q:ANY", 20, false},
       {"a file that is no label file", "TEXT", 19, true},
+      {"a write-protected disk, even for reading", "GOOD", 39, false,
+       pc::dos::DriveFault::WriteProtected},
+      {"a drive without its disk", "GOOD", 15, false, pc::dos::DriveFault::NotReady},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -224,7 +228,9 @@ TEST_F(FileCommands, SelectReportsNamesThatGiveNoLabelFile) {
     // The name of the file selected before deleted, the new one typed.
     for (int k = 0; k < 11; ++k) script->Key(keys::kDel);
     script->Type(std::string(c.typed) + "\r");
+    pc::dos::SetDriveFault(2, c.fault);
     Run(qvt::SelectLabelFile);
+    pc::dos::SetDriveFault(2, pc::dos::DriveFault::None);
     EXPECT_EQ(Message(), MessageText(c.message)) << c.what;
     EXPECT_EQ(qvt::LabelName, c.deselects ? "(no file)" : "GOOD") << c.what;
     if (c.deselects) {
