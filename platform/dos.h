@@ -77,6 +77,8 @@ std::optional<std::string> HostPath(std::string_view name);
 // Test faults.
 enum class DriveFault { None, NotReady, WriteProtected, Full };
 void SetDriveFault(int drive, DriveFault fault);
+// The free space the drive reports, whatever its disk holds; -1 goes back to the real figure.
+void SetFreeBytes(int drive, int32_t bytes);
 // The n-th write from now (1 = the next) fails with code.
 void FailNthWrite(int n, int16_t code);
 // The n-th write from now kills the process (SIGKILL) before it writes anything: a crash at

@@ -20,6 +20,7 @@ namespace {
 struct DriveState {
   std::string dir;  // current directory, parts joined by "\", empty at the root
   DriveFault fault = DriveFault::None;
+  int32_t free_bytes = -1;  // set by a test, else -1
 };
 
 std::array<DriveState, 26> g_drives;
@@ -162,6 +163,7 @@ int32_t FreeBytes(int drive) {
     struct statvfs vfs;
     if (statvfs(root.c_str(), &vfs) != 0) return detail::CodeOfErrno(errno);
     unsigned long long bytes = (unsigned long long)vfs.f_bavail * vfs.f_frsize;
+    if (g_drives[drive].free_bytes >= 0) bytes = (unsigned long long)g_drives[drive].free_bytes;
     if (g_drives[drive].fault == DriveFault::Full) bytes = 0;
     free = int32_t(std::min<unsigned long long>(bytes, INT32_MAX));
     return kErrNone;
@@ -171,6 +173,10 @@ int32_t FreeBytes(int drive) {
 
 void SetDriveFault(int drive, DriveFault fault) {
   if (drive >= 0 && drive < 26) g_drives[drive].fault = fault;
+}
+
+void SetFreeBytes(int drive, int32_t bytes) {
+  if (drive >= 0 && drive < 26) g_drives[drive].free_bytes = bytes;
 }
 
 }  // namespace pc::dos

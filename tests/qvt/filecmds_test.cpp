@@ -400,6 +400,15 @@ TEST_F(FileCommands, PackConvertsOlderFiles) {
   }
 }
 
+// A label file grown to `size` bytes by a superseded copy at its end, which no index entry
+// points at.
+std::string GrownTo(const std::string& data, size_t size) {
+  std::string padded = data + ".@U0136000000\r\n";
+  while (padded.size() + 38 <= size) padded += std::string(36, 'x') + "\r\n";
+  padded += std::string(size - padded.size() - 2, 'y') + "\r\n";
+  return padded;
+}
+
 TEST_F(FileCommands, PackRefusesAndWritesNothing) {
   struct Case {
     const char* what;
@@ -407,9 +416,12 @@ TEST_F(FileCommands, PackRefusesAndWritesNothing) {
     std::string data, index;
     bool full;
     int16_t message;
+    int32_t free = -1;  // free bytes the drive reports
   } cases[] = {
       {"answered no", "N\r", Worked().data, Worked().index, false, 7},
       {"a full disk", "Y\r", Worked().data, Worked().index, true, 14},
+      // The file plus 50000 bytes must be free: 40000 for a 20000-byte file is too little.
+      {"40000 bytes free", "Y\r", GrownTo(Worked().data, 20000), Worked().index, false, 14, 40000},
       {"a data file that is no label file", "Y\r", "Dear Sir\r\n", Worked().index, false, 19},
       {"a damaged index", "Y\r", Worked().data, "LAB114\r\n", false, 12},
       {"an index without records", "Y\r", Worked().data, ".LAB114000000000000000\r\n", false, 12},
@@ -419,9 +431,11 @@ TEST_F(FileCommands, PackRefusesAndWritesNothing) {
     Store("QVT/WORK", {c.data, c.index});
     Select("C:\\QVT\\", "WORK");
     if (c.full) pc::dos::SetDriveFault(2, pc::dos::DriveFault::Full);
+    pc::dos::SetFreeBytes(2, c.free);
     script->Type(c.keys);
     Run(qvt::PackLabelFile);
     pc::dos::SetDriveFault(2, pc::dos::DriveFault::None);
+    pc::dos::SetFreeBytes(2, -1);
     EXPECT_EQ(Message(), MessageText(c.message)) << c.what;
     EXPECT_EQ(ReadFile("QVT/WORK.LBL"), c.data) << c.what;
     EXPECT_EQ(ReadFile("QVT/WORK.IDX"), c.index) << c.what;
