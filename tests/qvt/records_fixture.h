@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,15 +30,31 @@ inline std::string ReadShipped(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Drive C: in a directory of this process alone, so that test programs built in other
+// directories can run the same tests at the same time.
+class OwnDriveTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    std::filesystem::remove_all(drive_c);
+    drive_c += "-" + std::to_string(getpid());
+    std::filesystem::remove_all(drive_c);
+    std::filesystem::create_directories(drive_c / "QVT");
+    pc::Machine().drives['C'].host = drive_c.string();
+    pc::dos::Reset();
+    pc::dos::ChangeDir("C:\\QVT");
+  }
+};
+
 struct Record {
   std::string key;
   std::vector<std::string> lines;
 };
 
-class RecordsTest : public ProgramTest {
+class RecordsTest : public OwnDriveTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    OwnDriveTest::SetUp();
     script = &pc::UseHeadless();
     WriteFile("QVT/QVT.CFG", ReadShipped("QVT.CFG"));
     WriteFile("QVT/QVT44.DIC", ReadShipped("QVT44.DIC"));
@@ -49,7 +68,7 @@ class RecordsTest : public ProgramTest {
   }
   void TearDown() override {
     pc::kbd::SetKeyHook({});
-    ProgramTest::TearDown();
+    OwnDriveTest::TearDown();
   }
   // Whether message n stood on the message line when one of the script's keys came.
   bool WasShown(int n) const {
