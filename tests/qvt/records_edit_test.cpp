@@ -2,6 +2,7 @@
 // them, on label files written with the store's functions.
 #include <gtest/gtest.h>
 
+#include "platform/dos.h"
 #include "platform/headless.h"
 #include "records_fixture.h"
 
@@ -210,12 +211,39 @@ TEST_F(RecordEdit, QuotesInAKeyAreStoredAsApostrophes) {
   EXPECT_NE(IndexFile().find("\"The 'Big' Shop\""), std::string::npos);
 }
 
+// A refused save asks for no key and leaves the record, the files and EditState as they were.
 TEST_F(RecordEdit, SavingRefusesWhatCannotBeSaved) {
-  MakeLabelFile("REF", {{"A", {"Anne"}}});
-  OpenForCommands();
-  ASSERT_TRUE(Run(qvt::SaveRecord));
-  EXPECT_EQ(qvt::MsgNum, 35);  // nothing to save
-  EXPECT_EQ(qvt::EditState, qvt::kAsStored);
+  struct Case {
+    const char* name;
+    bool typed;  // a new record typed first
+    int32_t free_bytes;
+    int16_t message;
+  } cases[] = {
+      {"nothing to save", false, -1, 35},
+      {"too little space", true, 49999, 14},
+      {"just enough space: the key is asked", true, 50000, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeLabelFile("REF", {{"A", {"Anne"}}});
+    OpenForCommands();
+    if (c.typed) {
+      script->Pause(1).Type("Ned Nye\x1b");
+      ASSERT_TRUE(Run([] { qvt::NewOrEditRecord(5); }));
+    }
+    const int16_t state = qvt::EditState;
+    const std::string before = DataFile();
+    pc::dos::SetFreeBytes(2, c.free_bytes);
+    script->Pause(1).Key(keys::kEsc);  // leaves the key field when it is asked
+    ASSERT_TRUE(Run(qvt::SaveRecord));
+    pc::dos::SetFreeBytes(2, -1);
+    EXPECT_TRUE(qvt::MsgNum == c.message || Showing(c.message));
+    EXPECT_EQ(script->ScriptDone(), c.message == 7);
+    EXPECT_EQ(qvt::EditState, state);
+    EXPECT_EQ(Keys(), std::vector<std::string>{"A"});
+    EXPECT_EQ(DataFile(), before);
+    script = &pc::UseHeadless();
+  }
 }
 
 // 299 records take one more; the 300th file is full for new and for changed records.
