@@ -114,6 +114,8 @@ void FindRecord() {
   if (EditState > kOpenedForEdit) {
     RequestAbandon();
     if (EditState != kAsStored) return;
+    // The dropped lines must not stay on the screen as if they were stored.
+    ShowCurrentRecord();
   }
   EditState = kAsStored;
   PANEL(16, 2, 23, 79, 44, AttrPanel);

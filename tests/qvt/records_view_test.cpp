@@ -135,6 +135,10 @@ TEST_F(RecordView, EditStatesFollowTheCommands) {
       {"edit takes the new record up again", {{5, {"New\x1b"}, 3}, {7, {"er\x1b"}, 3}}, "erNew"},
       {"new over changes, drop refused", {{7, {"Z\x1b"}, 2}, {5, {"n\r"}, 2}}, "ZAnne"},
       {"new over changes, dropped", {{7, {"Z\x1b"}, 2}, {5, {"y\r", "New\x1b"}, 3}}, "New"},
+      {"find over changes, drop refused", {{7, {"Z\x1b"}, 2}, {4, {"n\r"}, 2}}, "ZAnne"},
+      {"find over changes, dropped: the stored lines come back",
+       {{7, {"Z\x1b"}, 2}, {4, {"y\r", "\x1b"}, 0}},
+       "Anne"},
       {"delete over a new record: dropped, then not deleted",
        {{5, {"New\x1b"}, 3}, {9, {"y\r", "n\r"}, 0}},
        "Anne"},
@@ -149,6 +153,8 @@ TEST_F(RecordView, EditStatesFollowTheCommands) {
       ASSERT_TRUE(Run([button] {
         if (button == 9)
           qvt::DeleteRecord();
+        else if (button == 4)
+          qvt::FindRecord();
         else
           qvt::NewOrEditRecord(button);
       }));
