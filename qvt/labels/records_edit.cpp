@@ -1,6 +1,8 @@
 // Changing records: typing a new one or editing the one on the screen, saving it under a key,
 // deleting it, and the question before unsaved changes are dropped.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/tty.h"
 #include "qvt/console/files.h"
