@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,10 @@ class ProgramTest : public testing::Test {
     pc::BootForTest();
     qvt::ResetState();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps test programs of two build directories that run at once apart.
     drive_c = std::filesystem::path(testing::TempDir()) /
-              (std::string("qvt-") + info->test_suite_name() + "-" + info->name());
+              (std::string("qvt-") + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+               "-" + info->name());
     std::filesystem::remove_all(drive_c);
     std::filesystem::create_directories(drive_c / "QVT");
     pc::Machine().drives['C'].host = drive_c.string();
