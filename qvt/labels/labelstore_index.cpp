@@ -20,6 +20,7 @@ namespace qvt {
 namespace {
 
 constexpr size_t kIndexHeaderPadding = 30;
+constexpr int16_t kIndexBuffer = 4096;
 
 // A counter as the index header holds it: its last three digits, without sign.
 std::string ThreeDigits(int32_t value) {
@@ -117,7 +118,7 @@ void WriteIndex() {
   // then put in the old one's place in one rename, so the index file is always one that opens.
   const std::string scratch = IndexScratchName();
   FileClose(kSlotIndex);
-  FileOpen(kSlotIndex, kModeWrite, scratch, 4096);
+  FileOpen(kSlotIndex, kModeWrite, scratch, kIndexBuffer);
   bool written = SlotHandle(kSlotIndex) >= 0 && store::WriteLine(kSlotIndex, IndexHeaderLine());
   int16_t count = std::clamp<int16_t>(RecordCount, 0, int16_t(IndexKeys.size() - 1));
   for (int16_t n = 1; written && n <= count && size_t(n) < IndexAddresses.size(); ++n)
@@ -125,10 +126,8 @@ void WriteIndex() {
         kSlotIndex, IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)], true));
   written = written && pc::dos::Commit(SlotHandle(kSlotIndex));
   FileClose(kSlotIndex);
-  if (written)
-    pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX");
-  else if (console::FileExists(scratch))
-    pc::dos::Delete(scratch);
+  if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return;
+  if (console::FileExists(scratch)) pc::dos::Delete(scratch);
 }
 
 void SortIndex() {

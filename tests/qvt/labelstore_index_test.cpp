@@ -164,6 +164,14 @@ TEST_F(LabelStoreTest, AWriteIndexThatFailsLeavesTheOldIndex) {
     EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
   }
   EXPECT_EQ(errors, (std::vector<int16_t>{pc::kErrDiskFull, pc::kErrDiskFull, pc::kErrDiskFull}));
+
+  // An index that may not be replaced stays as it is, and so does the directory.
+  errors.clear();
+  pc::dos::SetAttributes("C:\\LABELS\\ADDR.IDX", pc::dos::kAttrReadOnly);
+  qvt::WriteIndex();
+  EXPECT_EQ(Index(), old);
+  EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
+  EXPECT_EQ(errors, std::vector<int16_t>{pc::kErrPathAccess});
 }
 
 }  // namespace
