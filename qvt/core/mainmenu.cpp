@@ -89,8 +89,8 @@ bool RecordScreenAllowed() {
   if (LabelDir.empty()) {
     MsgNum = kMsgNoLabelFile;
   } else {
-    std::string spec = LabelDir + LabelName;
-    int16_t message = CheckLabelFile(spec, kOpenLabelFile);
+    std::string filespec = LabelDir + LabelName;
+    int16_t message = CheckLabelFile(filespec, kOpenLabelFile);
     if (message != 0) {
       MsgNum = message;
       SetField(26, LabelDir + LabelName);

@@ -94,8 +94,8 @@ void ReselectLastFile() {
     LabelName = UiText[4];
     return;
   }
-  std::string spec = LabelDir + LabelName;
-  int16_t message = CheckLabelFile(spec, 0);
+  std::string filespec = LabelDir + LabelName;
+  int16_t message = CheckLabelFile(filespec, 0);
   if (message == 0) ReadFileFormat();
   if (message != 0) {
     MsgNum = message;

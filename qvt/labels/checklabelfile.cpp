@@ -55,8 +55,7 @@ int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
     filespec.erase(size_t(dot - 1));  // the program chooses the extensions itself
   int16_t status = 0;
   std::string drive, directory, name, extension;
-  common::QUALIFYP(filespec + ".LBL", kLabelFileFlags, status, drive, directory, name,
-                   extension);
+  common::QUALIFYP(filespec + ".LBL", kLabelFileFlags, status, drive, directory, name, extension);
   LabelDir = drive + directory;
   LabelName = name;
   if (status != common::kNameValid) return StatusMessage(kLabelFileMessages, status);
