@@ -79,8 +79,8 @@ void CreateLabelFile() {
       MsgNum = kMsgCancelled;
       break;
     }
-    std::string spec = TypedName(kNameField);
-    int16_t result = CheckLabelFile(spec, kCreateLabelFile);
+    std::string filespec = TypedName(kNameField);
+    int16_t result = CheckLabelFile(filespec, kCreateLabelFile);
     if (result != 0 && result != kMsgNotFound) {
       MsgNum = result;
       continue;

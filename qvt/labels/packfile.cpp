@@ -108,10 +108,10 @@ void PackLabelFile() {
   ResetField(kGoAheadField);
   std::string answers = UiText[40];
   int16_t field = kGoAheadField;
-  std::string spec = LabelDir + LabelName;
+  std::string filespec = LabelDir + LabelName;
   if (ANSWER2(field, answers) != 1) {
     MsgNum = kMsgCancelled;
-  } else if (int16_t result = CheckLabelFile(spec, kOpenLabelFile); result != 0) {
+  } else if (int16_t result = CheckLabelFile(filespec, kOpenLabelFile); result != 0) {
     MsgNum = result;
   } else if (!EnoughSpace()) {
     MsgNum = kMsgNoSpace;

@@ -121,25 +121,25 @@ void SelectLabelFile() {
     std::string drive, directory, name, extension;
     console::SplitFileSpec(typed, drive, directory, name, extension);
     if (name.empty()) name = "*";
-    std::string spec = drive + directory + name + ".LBL";
+    std::string filespec = drive + directory + name + ".LBL";
     if (int16_t message = DriveMessage(drive)) {
       MsgNum = message;
       DISPMSG();
       continue;
     }
     if (name.find_first_of("*?") != std::string::npos) {
-      int16_t count = console::CountMatches(spec);
+      int16_t count = console::CountMatches(filespec);
       if (count == 0) {
         MsgNum = kMsgNoMatch;
         DISPMSG();
         continue;
       }
-      std::string chosen = ChooseFromList(spec, count);
+      std::string chosen = ChooseFromList(filespec, count);
       if (chosen.empty()) continue;
-      spec = drive + directory + chosen;
+      filespec = drive + directory + chosen;
     }
 
-    int16_t result = CheckLabelFile(spec, kOpenLabelFile);
+    int16_t result = CheckLabelFile(filespec, kOpenLabelFile);
     if (result != 0) {
       LabelName = UiText[4];
       LabelDir.clear();

@@ -15,7 +15,7 @@ namespace qvt {
 
 namespace {
 
-constexpr int16_t kFirstRow = 6, kColumn = 5, kMarkWidth = 4;
+constexpr int16_t kFirstRow = 6, kColumn = 5;
 constexpr int16_t kHelpTopic = 324;
 constexpr char kSeparator = char(196), kCheckMark = char(251);
 constexpr int16_t kEnter = 13, kEsc = 27, kBlank = 32, kUp = 0x4800, kDown = 0x5000, kPgUp = 0x4900,

@@ -123,10 +123,10 @@ class FileCommands : public qvttest::ProgramTest {
   // The records the selected file gives through its index: key, mark and the body lines as
   // read under the widest format.
   static std::vector<std::string> Records() {
-    std::string spec = qvt::LabelDir + qvt::LabelName;
+    std::string filespec = qvt::LabelDir + qvt::LabelName;
     const qvt::LabelFormatRecord kept = qvt::LabelFormat;
     std::vector<std::string> out;
-    if (qvt::CheckLabelFile(spec, qvt::kOpenLabelFile) != 0 || !qvt::LoadIndex()) return out;
+    if (qvt::CheckLabelFile(filespec, qvt::kOpenLabelFile) != 0 || !qvt::LoadIndex()) return out;
     qvt::LabelFormat.LabelWidth = 60;
     qvt::LabelFormat.LinesPerLabel = 10;
     for (int16_t f = 1; f <= qvt::RecordCount; ++f) {
