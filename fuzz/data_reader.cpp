@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -20,25 +21,9 @@
 #include "qvt/labels/filer.h"
 #include "qvt/labels/labelstore.h"
 
-namespace {
-
-std::filesystem::path Drive() {
-  static const std::filesystem::path root = [] {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("qvt-fuzz-data-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "L");
-    return dir;
-  }();
-  return root;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool booted = [] {
-    pc::BootForTest();
-    pc::Machine().drives['C'].host = Drive().string();
-    pc::dos::Reset();
+    fuzz::DriveC("data", "L");
     pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
     return true;
   }();
@@ -46,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvt::ForgetSlots();
   pc::dos::Reset();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::ofstream(Drive() / "L" / "F.LBL", std::ios::binary) << bytes;
+  std::ofstream(fuzz::DriveC("data", "L") / "L" / "F.LBL", std::ios::binary) << bytes;
   qvt::ResetState();
   qvt::VersionTag = ".LAB114";
   qvt::LabelDir = "C:\\L\\";

@@ -4,36 +4,21 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 
-namespace {
-
-std::string Drive() {
-  static const std::string root = [] {
-    auto dir = std::filesystem::temp_directory_path() / "qvt-fuzz-dos";
-    std::filesystem::create_directories(dir / "SUB");
-    return std::filesystem::canonical(dir).string();
-  }();
-  return root;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool booted = [] {
-    pc::BootForTest();
-    pc::Machine().drives['C'].host = Drive();
-    pc::dos::Reset();
+  static const std::string root = [] {
+    std::string dir = fuzz::DriveC("dos", "SUB").string();
     pc::SetErrorHandler(pc::IgnoreErrors);
-    return true;
+    return dir;
   }();
-  (void)booted;
   std::string name(reinterpret_cast<const char*>(data), size);
   if (auto host = pc::dos::HostPath(name)) {
-    if (host->compare(0, Drive().size(), Drive()) != 0) __builtin_trap();
+    if (host->compare(0, root.size(), root) != 0) __builtin_trap();
   }
   pc::dos::GetAttributes(name);
   pc::dos::FindState state;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -24,16 +25,6 @@
 namespace {
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
-
-std::filesystem::path Drive() {
-  static const std::filesystem::path root = [] {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("qvt-fuzz-index-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "L");
-    return dir;
-  }();
-  return root;
-}
 
 Entries Held() {
   Entries entries;
@@ -57,11 +48,9 @@ void Prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool booted = [] {
-    pc::BootForTest();
-    pc::Machine().drives['C'].host = Drive().string();
-    pc::dos::Reset();
+    fuzz::DriveC("index", "L");
     pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
-    std::ofstream(Drive() / "L" / "F.LBL", std::ios::binary)
+    std::ofstream(fuzz::DriveC("index", "L") / "L" / "F.LBL", std::ios::binary)
         << ".LAB1143607020202010011210201ENG\r\n.@A0236000000\r\nAnn\r\n\r\n"
            ".@A0236000000\r\nBob\r\n.@two\r\n";
     return true;
@@ -69,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)booted;
   qvt::ForgetSlots();
   pc::dos::Reset();
-  std::ofstream(Drive() / "L" / "F.IDX", std::ios::binary)
+  std::ofstream(fuzz::DriveC("index", "L") / "L" / "F.IDX", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   Prepare();
   if (!qvt::LoadIndex()) {

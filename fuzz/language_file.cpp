@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -19,23 +20,11 @@ namespace {
 
 int g_past_end = 0;
 
-std::filesystem::path Drive() {
-  static const std::filesystem::path root = [] {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qvt-fuzz-language-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "QVT");
-    return dir;
-  }();
-  return root;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool booted = [] {
-    pc::BootForTest();
-    pc::Machine().drives['C'].host = Drive().string();
-    pc::dos::Reset();
+    fuzz::DriveC("language", "QVT");
     pc::SetErrorHandler([](int16_t code) {
       if (code == pc::kErrInputPastEnd) ++g_past_end;
       return pc::ErrorAction::Resume;
@@ -43,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)booted;
-  std::ofstream(Drive() / "QVT" / "QVT44.DIC", std::ios::binary)
+  std::ofstream(fuzz::DriveC("language", "QVT") / "QVT" / "QVT44.DIC", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   qvt::ResetState();
   qvt::VersionText = "1.14 16 APR 93";

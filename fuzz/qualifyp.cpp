@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int16_t status = -1;
   std::string drive, directory, name, extension;
-  std::string completed = common::QUALIFYP(filespec, flags, status, drive, directory, name, extension);
+  std::string completed =
+      common::QUALIFYP(filespec, flags, status, drive, directory, name, extension);
 
   if (status < 0 || status > 9 || status == 4) __builtin_trap();
   if (status != 0 && !completed.empty()) __builtin_trap();
