@@ -38,7 +38,7 @@ void DrawPanel() {
 // The scratch file, once all of it is on the disk, under the final name, replacing whatever
 // had that name.
 bool InstallScratchAs(bool written, const std::string& final_name) {
-  return CloseScratch(written) && pc::dos::Replace(LabelDir + "$-kuro-$.$$$", final_name);
+  return CloseScratch(written) && pc::dos::Replace(ScratchName(), final_name);
 }
 
 bool WriteNewLabelFile() {

@@ -5,6 +5,7 @@
 #include "qvt/console/strings.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/filer.h"
+#include "qvt/labels/lab7file.h"
 
 namespace qvt {
 
@@ -23,7 +24,7 @@ bool WriteLine(int16_t slot, const std::string& text) {
 bool CloseScratch(bool written) {
   written = written && pc::dos::Commit(SlotHandle(kSlotScratch));
   FileClose(kSlotScratch);
-  if (!written) pc::dos::Delete(LabelDir + "$-kuro-$.$$$");
+  if (!written) pc::dos::Delete(ScratchName());
   return written;
 }
 

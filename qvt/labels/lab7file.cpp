@@ -51,7 +51,11 @@ int16_t OpenConfigFile() {
 }
 
 void OpenScratchWrite() {
-  FileOpen(kSlotScratch, kModeWrite, LabelDir + "$-kuro-$.$$$", kFileBuffer);
+  FileOpen(kSlotScratch, kModeWrite, ScratchName(), kFileBuffer);
+}
+
+std::string ScratchName() {
+  return LabelDir + "$-kuro-$.$$$";
 }
 
 }  // namespace qvt

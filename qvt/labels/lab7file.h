@@ -2,16 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qvt {
 
-void OpenDataAppend();   // slot 2, append: LabelDir + LabelName + ".LBL"
-void OpenDataBytes();    // slot 2, random byte access
-void OpenDataRead();     // slot 2, sequential read
-void OpenIndexWrite();   // slot 4, sequential write: LabelDir + LabelName + ".IDX"
-void OpenIndexRead();    // slot 4, sequential read
+void OpenDataAppend();  // slot 2, append: LabelDir + LabelName + ".LBL"
+void OpenDataBytes();   // slot 2, random byte access
+void OpenDataRead();    // slot 2, sequential read
+void OpenIndexWrite();  // slot 4, sequential write: LabelDir + LabelName + ".IDX"
+void OpenIndexRead();   // slot 4, sequential read
 // Slot 3, random byte access: ProgramDir + "QVT.CFG"; 0 when opened, -1 when it does not exist.
 int16_t OpenConfigFile();
-void OpenScratchWrite();  // slot 5, sequential write: LabelDir + "$-kuro-$.$$$"
+void OpenScratchWrite();  // slot 5, sequential write: ScratchName()
+// The scratch file in the label file's directory, where a whole new file is written before
+// it takes the place of the old one.
+std::string ScratchName();
 
 }  // namespace qvt

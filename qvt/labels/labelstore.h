@@ -18,8 +18,8 @@ bool CheckDataFile();
 // damaged or empty: the caller leaves the record screen.
 bool LoadIndex();
 // Writes the index from memory; the new index replaces the old one only when it is complete
-// on disk, so an interruption leaves the old index.
-void WriteIndex();
+// on disk, so an interruption leaves the old index. False when the old index stays.
+bool WriteIndex();
 void SortIndex();
 // Length of the data file + 16: the address of a record appended next.
 int32_t NewRecordAddress();

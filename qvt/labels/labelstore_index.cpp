@@ -113,7 +113,7 @@ std::string IndexScratchName() {
   return LabelDir + "$-KURO-$.$IX";
 }
 
-void WriteIndex() {
+bool WriteIndex() {
   // The new index is written in full under a scratch name, made to reach the disk and only
   // then put in the old one's place in one rename, so the index file is always one that opens.
   const std::string scratch = IndexScratchName();
@@ -126,8 +126,9 @@ void WriteIndex() {
         kSlotIndex, IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)], true));
   written = written && pc::dos::Commit(SlotHandle(kSlotIndex));
   FileClose(kSlotIndex);
-  if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return;
+  if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return true;
   if (console::FileExists(scratch)) pc::dos::Delete(scratch);
+  return false;
 }
 
 void SortIndex() {

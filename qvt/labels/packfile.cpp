@@ -116,21 +116,25 @@ void PackLabelFile() {
   } else if (!EnoughSpace()) {
     MsgNum = kMsgNoSpace;
   } else if ((FileMode(kSlotData) != 0 || CheckDataFile()) && LoadIndex()) {
-    if (!WritePackedFile()) {
-      // The old files are untouched; the addresses in memory, already the new ones, are
-      // read afresh from the old index when the record screen opens.
+    // Both new files are complete on the disk before either takes its place, and each
+    // replacement is one step that never leaves the name without a file: a stop or a failure
+    // while anything is written leaves the old pair. Only between the two replacements, where
+    // nothing is written, do the new index and the old data stand together.
+    bool packed = WritePackedFile();
+    if (packed) {
+      SupersededCount = 0;
+      DeletedCount = 0;
+      packed = WriteIndex();
+      if (!packed) pc::dos::Delete(ScratchName());
+    }
+    if (!packed) {
+      // The addresses and counters in memory are read afresh from the old index when the
+      // record screen opens.
       IndexLoaded = false;
       MsgNum = kMsgNoSpace;
       return;
     }
-    SupersededCount = 0;
-    DeletedCount = 0;
-    // Both new files are complete on the disk before either takes its place, and each
-    // replacement is one step that never leaves the name without a file: a stop while
-    // anything is written leaves the old pair. Only between the two replacements, where
-    // nothing is written, do the new index and the old data stand together.
-    WriteIndex();
-    pc::dos::Replace(LabelDir + "$-kuro-$.$$$", LabelDir + LabelName + ".LBL");
+    pc::dos::Replace(ScratchName(), LabelDir + LabelName + ".LBL");
     MsgNum = kMsgDone;
   }
 }

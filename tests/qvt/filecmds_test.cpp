@@ -458,6 +458,35 @@ TEST_F(FileCommands, PackFailingToWriteLeavesTheOldFiles) {
   EXPECT_FALSE(qvt::IndexLoaded) << "the addresses in memory are not those on the disk";
 }
 
+// A pack that meets a failing write, at each of its writes in turn, still leaves a file that
+// gives every record: either the old pair of files or the packed pair.
+TEST_F(FileCommands, PackFailingAtAnyWriteLosesNothing) {
+  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
+  Store("QVT/WORK", Worked());
+  Select("C:\\QVT\\", "WORK");
+  const std::vector<std::string> records = Records();
+  ASSERT_EQ(records.size(), 3u);
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 200) << "the pack never ended";
+    SetUp();
+    pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
+    Store("QVT/WORK", Worked());
+    Select("C:\\QVT\\", "WORK");
+    pc::dos::FailNthWrite(n, 61);
+    script->Type("Y\r");
+    Run(qvt::PackLabelFile);
+    const bool failed = Message() != MessageText(11);
+    pc::dos::FailNthWrite(0, 0);
+    Select("C:\\QVT\\", "WORK");
+    EXPECT_EQ(Records(), records) << "a failure at write " << n;
+    EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$"))) << n;
+    if (!failed) break;
+    EXPECT_EQ(Message(), MessageText(14)) << n;
+    EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data) << "a failure at write " << n;
+    EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index) << "a failure at write " << n;
+  }
+}
+
 // A pack killed at each of its writes in turn: afterwards the file opens and gives every
 // record, and its data file is either the old one or the packed one.
 TEST_F(FileCommands, PackKilledAtAnyWriteLosesNothing) {
