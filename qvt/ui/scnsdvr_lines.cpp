@@ -10,7 +10,7 @@ void InsertLine(Editor& ed) {
   // The text of the last field falls off the block.
   for (int16_t k = int16_t(ed.last - 1); k >= ed.current; --k)
     ed.texts[size_t(k + 1)] = Fitted(ed.texts[size_t(k)], ed.layout[size_t(k + 1)].length);
-  ed.Text() = std::string(size_t(ed.Field().length), ' ');
+  ed.Text() = Fitted("", ed.Field().length);
   DISPFLD2(ed.current, ed.last);
 }
 
@@ -18,7 +18,7 @@ void DeleteLine(Editor& ed) {
   if (!ed.Has(kLineBlock)) return;
   for (int16_t k = ed.current; k < ed.last; ++k)
     ed.texts[size_t(k)] = Fitted(ed.texts[size_t(k + 1)], ed.layout[size_t(k)].length);
-  ed.texts[size_t(ed.last)] = std::string(size_t(ed.layout[size_t(ed.last)].length), ' ');
+  ed.texts[size_t(ed.last)] = Fitted("", ed.layout[size_t(ed.last)].length);
   DISPFLD2(ed.current, ed.last);
 }
 

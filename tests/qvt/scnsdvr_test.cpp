@@ -380,4 +380,19 @@ TEST_F(FormEditor, LineKeysOutsideABlockDoNothing) {
   EXPECT_EQ(qvt::FieldValues[2], "two  ");
 }
 
+// A language file may give a line a length below 0: the line holds no text, and the line keys
+// must leave it so rather than make a text of that many blanks.
+TEST_F(FormEditor, LineKeysInALineWithoutLengthLeaveItEmpty) {
+  for (pc::kbd::KeyEvent key : {Alt('i'), Alt('d')}) {
+    Reset();
+    DefineBlock(1, 2, 10, 5, {"one", "two"});
+    qvt::FieldDefs[2].length = -3;
+    qvt::FieldValues[2].clear();
+    script->Key(key).Key(k::kEsc);
+    EXPECT_EQ(Run(1, 2, 2), 0);
+    EXPECT_EQ(qvt::FieldValues[1], "one  ");
+    EXPECT_EQ(qvt::FieldValues[2], "");
+  }
+}
+
 }  // namespace
