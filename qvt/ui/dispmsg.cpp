@@ -6,34 +6,17 @@
 #include "qvt/console/screen.h"
 #include "qvt/core/state.h"
 #include "qvt/ui/pushpop.h"
+#include "qvt/ui/screen.h"
 
 namespace qvt {
-
-namespace {
-
-void SetShape(uint8_t start, uint8_t end) {
-  pc::video::Regs r;
-  r.ax = 0x0100;
-  r.cx = uint16_t(start << 8 | end);
-  pc::video::Int10(r);
-}
-
-void PlaceCursor(int16_t row, int16_t col) {
-  pc::video::Regs r;
-  r.ax = 0x0200;
-  r.dx = uint16_t((row - 1) << 8 | (col - 1));
-  pc::video::Int10(r);
-}
-
-}  // namespace
 
 void DISPMSG() {
   // The key trap calls this in the middle of a wait, so the cursor goes back exactly.
   pc::video::Cursor at = pc::video::GetCursor();
   PUSHVAL(int16_t(at.row + 1));
   PUSHVAL(int16_t(at.col + 1));
-  SetShape(0x27, 0x07);
-  PlaceCursor(3, 30);
+  ShowCursor(false);
+  pc::video::SetCursorPosition(2, 29);  // row 3, column 30
   pc::tty::SetAttribute(uint8_t(console::ColourAttr(MsgFore, MsgBack)));
   if (MsgNum >= 0 && MsgNum < int16_t(MsgText.size())) pc::tty::Write(MsgText[size_t(MsgNum)]);
   pc::tty::SetAttribute(uint8_t(console::ColourAttr(NormFore, NormBack)));
@@ -41,8 +24,8 @@ void DISPMSG() {
   int16_t row = 0, col = 0;
   POPVAL(col);
   POPVAL(row);
-  PlaceCursor(row, col);
-  SetShape(at.start, at.end);  // the shape it had, so also its visibility
+  pc::video::SetCursorPosition(row - 1, col - 1);
+  SetCursorShape(at.start, at.end);  // the shape it had, so also its visibility
 }
 
 void DSPDIMND(int16_t row, int16_t col, int16_t count) {

@@ -3,6 +3,7 @@
 #include "platform/video.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/scnsdvr_parts.h"
+#include "qvt/ui/screen.h"
 
 namespace qvt::form {
 
@@ -66,11 +67,7 @@ void ToggleInsertMode() {
 void ShowTypingCursor() {
   pc::video::SetCursorPosition(CurRow - 1, CurCol - 1);
   // A thin line for insert, a block for overwrite, down to the adapter's bottom scan line.
-  pc::video::Regs r;
-  r.ax = 0x0100;
-  uint8_t top = uint8_t(InsertMode == 0 ? CursorScan - 1 : 1);
-  r.cx = uint16_t(top << 8 | uint8_t(CursorScan));
-  pc::video::Int10(r);
+  SetCursorShape(uint8_t(InsertMode == 0 ? CursorScan - 1 : 1), uint8_t(CursorScan));
 }
 
 int16_t EndPosition(const std::string& text) {

@@ -62,11 +62,18 @@ int16_t CURSVIS() {
   return pc::mem::PeekByte(0x40, 0x61) == 0x27 ? 0 : 1;
 }
 
-void ShowCursor(bool visible) {
+void SetCursorShape(uint8_t start, uint8_t end) {
   pc::video::Regs r;
   r.ax = 0x0100;
-  r.cx = visible ? uint16_t((CursorScan - 1) << 8 | CursorScan) : 0x2707;
+  r.cx = uint16_t(start << 8 | end);
   pc::video::Int10(r);
+}
+
+void ShowCursor(bool visible) {
+  if (visible)
+    SetCursorShape(uint8_t(CursorScan - 1), uint8_t(CursorScan));
+  else
+    SetCursorShape(0x27, 0x07);
 }
 
 }  // namespace qvt

@@ -17,6 +17,8 @@ void CENTRE(const std::string& text, int16_t row, int16_t attr);
 void PANEL(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t title, int16_t attr);
 // 1 when the text cursor is visible, 0 when it is hidden.
 int16_t CURSVIS();
+// Sets the cursor's scan lines start to end through the BIOS (start 27h hides it).
+void SetCursorShape(uint8_t start, uint8_t end);
 // Shows the cursor with the program's shape (lines CursorScan - 1 to CursorScan) or hides it.
 void ShowCursor(bool visible);
 
