@@ -2,7 +2,6 @@
 
 #include "qvt/console/machine.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/fields.h"
 #include "qvt/core/startup.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/checklabelfile.h"
@@ -93,9 +92,7 @@ bool RecordScreenAllowed() {
     int16_t message = CheckLabelFile(filespec, kOpenLabelFile);
     if (message != 0) {
       MsgNum = message;
-      SetField(26, LabelDir + LabelName);
-      LabelName = UiText[4];
-      LabelDir.clear();
+      DeselectLabelFile();
     }
   }
   if (SettingsValid == 0) MsgNum = kMsgSettingsInvalid;

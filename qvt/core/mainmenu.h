@@ -18,6 +18,9 @@ void ShowText(int16_t n, int16_t row, int16_t col, int16_t attr);
 void DrawButtons(int16_t first, int16_t last);
 // Takes the label format from the layout fields 2-7, 23 and 24 into LabelFormat.
 void ApplyLayout();
+// No label file is selected any more: the name of the one that was (gone or gone bad) stays
+// in field 26, LabelName becomes text 4 and LabelDir the empty text.
+void DeselectLabelFile();
 // The file in the current directory or along the DOS PATH, as the full name it was found
 // under; empty when it is nowhere.
 std::string FindOnPath(const std::string& name);

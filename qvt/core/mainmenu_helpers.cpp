@@ -1,9 +1,10 @@
 // The small helpers of the main module: multi-line texts, button rows, the label format in
-// numbers, and the search along the DOS PATH.
+// numbers, leaving no file selected, and the search along the DOS PATH.
 #include "platform/machine.h"
 #include "qvt/console/files.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
+#include "qvt/core/fields.h"
 #include "qvt/core/mainmenu.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/recordscreen.h"
@@ -37,6 +38,12 @@ void ApplyLayout() {
   LabelFormat.LabelsAcross = number(24);
   FitLineFields();
   SetLineNavigation();
+}
+
+void DeselectLabelFile() {
+  SetField(26, LabelDir + LabelName);
+  LabelName = UiText[4];
+  LabelDir.clear();
 }
 
 std::string FindOnPath(const std::string& name) {

@@ -96,14 +96,13 @@ void ReselectLastFile() {
   }
   std::string filespec = LabelDir + LabelName;
   int16_t message = CheckLabelFile(filespec, 0);
-  if (message == 0) ReadFileFormat();
-  if (message != 0) {
-    MsgNum = message;
-    DISPMSG();
-    SetField(26, LabelDir + LabelName);
-    LabelName = UiText[4];
-    LabelDir.clear();
+  if (message == 0) {
+    ReadFileFormat();
+    return;
   }
+  MsgNum = message;
+  DISPMSG();
+  DeselectLabelFile();
 }
 
 void SetPrinterPort() {

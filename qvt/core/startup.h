@@ -20,11 +20,11 @@ void SelectColourScheme();
 void SetMenuColours();
 void ApplySettings();
 
-// The label program: start-up, then the main screen until the user leaves.
 // Leaves the program as the quit command does: files closed, the printer time-out and the
 // clipboard saved, the farewell text shown; ends with exit code 0.
 [[noreturn]] void LeaveProgram();
 
+// The label program: start-up, then the main screen until the user leaves.
 int QvtMain();
 
 }  // namespace qvt
