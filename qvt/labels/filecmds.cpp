@@ -1,4 +1,4 @@
-// What the whole-file commands share: typed names, written lines, the scratch file closed.
+// What the whole-file commands share: typed names and the scratch file closed.
 #include "qvt/labels/filecmds.h"
 
 #include "platform/dos.h"
@@ -14,11 +14,6 @@ std::string TypedName(int16_t field) {
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return name;
-}
-
-bool WriteLine(int16_t slot, const std::string& text) {
-  std::string line = text + "\r\n";
-  return pc::dos::Write(SlotHandle(slot), line.data(), int32_t(line.size()));
 }
 
 bool CloseScratch(bool written) {

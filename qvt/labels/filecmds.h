@@ -23,8 +23,6 @@ constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;
 constexpr int32_t kSpareBytes = 50000;
 // The form field s typed into, without outer blanks, in capitals.
 std::string TypedName(int16_t field);
-// One line and its CR LF into the file open in the slot; false when it could not be written.
-bool WriteLine(int16_t slot, const std::string& text);
 // Makes the scratch file (slot 5) reach the disk and closes it: false when any of it did not,
 // and then the scratch file is gone.
 bool CloseScratch(bool written);

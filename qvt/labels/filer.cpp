@@ -61,6 +61,12 @@ pc::dos::Handle SlotHandle(int16_t slot) {
   return s ? s->handle : -1;
 }
 
+bool WriteLine(int16_t slot, const std::string& text) {
+  const pc::dos::Handle h = SlotHandle(slot);
+  const std::string bytes = text + "\r\n";
+  return h >= 0 && pc::dos::Write(h, bytes.data(), int32_t(bytes.size()));
+}
+
 uint32_t SlotGeneration(int16_t slot) {
   Slot* s = At(slot);
   return s ? s->generation : 0;

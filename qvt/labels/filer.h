@@ -24,6 +24,9 @@ void FileClose(int16_t slot);
 int16_t FileMode(int16_t slot);
 // The DOS handle behind an open slot, -1 when it is closed.
 pc::dos::Handle SlotHandle(int16_t slot);
+// Writes text and CR LF to the file open in the slot; false when the slot is closed or the
+// write failed.
+bool WriteLine(int16_t slot, const std::string& text);
 // Counts the openings of a slot, so readers that keep state per file can tell a new file.
 uint32_t SlotGeneration(int16_t slot);
 // Closes every slot.

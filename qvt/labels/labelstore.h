@@ -25,6 +25,9 @@ void SortIndex();
 int32_t NewRecordAddress();
 // Stores key and a new address in entry n and appends the record held in the line fields.
 void AppendRecord(const std::string& key, int16_t n);
+// Writes a record to the file open in the slot: the header line, then the first lines line
+// fields without their trailing blanks. False when a write failed.
+bool WriteRecord(int16_t slot, const std::string& header, int16_t lines);
 void SetRecordStatus(char letter, int32_t address);
 std::string ReadRecordHeader(int32_t address);
 // Loads record n into the line fields (form fields 8-17); sets OverflowFlag and message 13 and

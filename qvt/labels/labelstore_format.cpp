@@ -28,12 +28,6 @@ bool ReadLineAt(int16_t slot, int32_t offset, std::string& line) {
   return pc::dos::Seek(h, offset) && pc::dos::ReadLine(h, line);
 }
 
-bool WriteLine(int16_t slot, const std::string& text) {
-  pc::dos::Handle h = SlotHandle(slot);
-  std::string bytes = text + "\r\n";
-  return h >= 0 && pc::dos::Write(h, bytes.data(), int32_t(bytes.size()));
-}
-
 }  // namespace store
 
 namespace {

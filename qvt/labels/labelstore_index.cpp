@@ -119,11 +119,11 @@ bool WriteIndex() {
   const std::string scratch = IndexScratchName();
   FileClose(kSlotIndex);
   FileOpen(kSlotIndex, kModeWrite, scratch, kIndexBuffer);
-  bool written = SlotHandle(kSlotIndex) >= 0 && store::WriteLine(kSlotIndex, IndexHeaderLine());
+  bool written = WriteLine(kSlotIndex, IndexHeaderLine());
   int16_t count = std::clamp<int16_t>(RecordCount, 0, int16_t(IndexKeys.size() - 1));
   for (int16_t n = 1; written && n <= count && size_t(n) < IndexAddresses.size(); ++n)
-    written = store::WriteLine(
-        kSlotIndex, IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)], true));
+    written = WriteLine(kSlotIndex,
+                        IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)], true));
   written = written && pc::dos::Commit(SlotHandle(kSlotIndex));
   FileClose(kSlotIndex);
   if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return true;

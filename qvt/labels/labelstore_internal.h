@@ -11,7 +11,5 @@ std::string FieldText(int16_t field, size_t width);
 // The line that starts at the byte offset (from 0) of the file open in the slot; false, with
 // an empty line, when the slot is closed or the offset lies at or past the end of the file.
 bool ReadLineAt(int16_t slot, int32_t offset, std::string& line);
-// Writes text and CR LF to the file open in the slot; false when the write failed.
-bool WriteLine(int16_t slot, const std::string& text);
 
 }  // namespace qvt::store

@@ -69,11 +69,6 @@ void ShowOverflow(const WorkLines& work, int16_t lines, int16_t width) {
   }
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace
 
 int32_t NewRecordAddress() {
@@ -86,16 +81,24 @@ void AppendRecord(const std::string& key, int16_t n) {
   const int32_t address = NewRecordAddress();
   if (address <= 0) return;
   const int16_t lines = std::clamp<int16_t>(console::ParseNumber(FieldValues[3]), 0, kLineFields);
-  bool written = store::WriteLine(kSlotData, RecordHeaderLine('A'));
-  for (int16_t e = 0; written && e < lines; ++e)
-    written = store::WriteLine(kSlotData,
-                               WithoutTrailingBlanks(FieldValues[size_t(kFirstLineField + e)]));
   // The index may point only at a record that is whole on the disk.
-  if (!written || !pc::dos::Commit(SlotHandle(kSlotData))) return;
+  if (!WriteRecord(kSlotData, RecordHeaderLine('A'), lines) ||
+      !pc::dos::Commit(SlotHandle(kSlotData)))
+    return;
   std::string stored = key;
   std::replace(stored.begin(), stored.end(), '"', '\'');
   if (!StoreAt(IndexKeys, n, stored)) return;
   IndexAddresses[size_t(n)] = address;
+}
+
+bool WriteRecord(int16_t slot, const std::string& header, int16_t lines) {
+  bool written = WriteLine(slot, header);
+  for (int16_t e = 0; written && e < lines; ++e) {
+    std::string line = FieldValues[size_t(kFirstLineField + e)];
+    line.erase(line.find_last_not_of(' ') + 1);
+    written = WriteLine(slot, line);
+  }
+  return written;
 }
 
 void SetRecordStatus(char letter, int32_t address) {

@@ -27,7 +27,7 @@ namespace qvt {
 namespace {
 
 constexpr int16_t kGoAheadField = 28;
-constexpr int16_t kFirstLine = 8, kMaxLines = 10, kMaxWidth = 60;
+constexpr int16_t kMaxLines = 10, kMaxWidth = 60;
 // A header of the oldest version holds the tag and the 15 format characters only.
 constexpr size_t kShortHeader = 22, kFormatLength = 15;
 
@@ -61,15 +61,12 @@ bool CopyRecord(int16_t f) {
   // The line fields hold at most ten lines, whatever a damaged header claims.
   int16_t lines = std::clamp<int16_t>(console::ParseNumber(header.substr(3, 2)), 0, kMaxLines);
   int16_t width = console::ParseNumber(header.substr(5, 2));
-  bool written = WriteLine(kSlotScratch, ".@A" + TwoDigits(lines) + TwoDigits(width) + "000000");
-  int32_t address = pc::dos::Tell(SlotHandle(kSlotScratch)) + 1;
+  const std::string new_header = ".@A" + TwoDigits(lines) + TwoDigits(width) + "000000";
+  // The body starts after the header line and its CR LF.
+  const int32_t address =
+      pc::dos::Tell(SlotHandle(kSlotScratch)) + int32_t(new_header.size()) + 2 + 1;
   IndexAddresses[size_t(f)] = old_address < 0 ? -address : address;
-  for (int16_t k = 0; written && k < lines; ++k) {
-    std::string line = FieldValues[size_t(kFirstLine + k)];
-    line.erase(line.find_last_not_of(' ') + 1);
-    written = WriteLine(kSlotScratch, line);
-  }
-  return written;
+  return WriteRecord(kSlotScratch, new_header, lines);
 }
 
 bool EnoughSpace() {
