@@ -21,6 +21,19 @@ uint8_t Capital(uint8_t c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
+std::string Capitals(std::string_view text) {
+  std::string capitals;
+  for (char c : text) capitals += char(Capital(uint8_t(c)));
+  return capitals;
+}
+
+// A typed name part in capitals; "NAME." is "NAME", as DOS takes it.
+std::string TypedPart(std::string_view part) {
+  std::string name = Capitals(part);
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
 // Checks a name in capitals: 1-8 name characters, then optionally a dot and 0-3 more; extra
 // is a character that may stand anywhere as well (the wildcards of a pattern).
 bool Valid83(std::string_view name, const char* extra) {
@@ -36,7 +49,8 @@ bool Valid83(std::string_view name, const char* extra) {
   return true;
 }
 
-// Decodes one UTF-8 sequence at s[i]; -1 when it is not well formed.
+// Decodes one UTF-8 sequence at s[i]; -1 when it is not well formed. An overlong sequence counts
+// as not well formed: a host name spelt with one is no name that a DOS name is created under.
 long NextCodePoint(std::string_view s, size_t& i) {
   uint8_t c = s[i++];
   if (c < 0x80) return c;
@@ -47,7 +61,8 @@ long NextCodePoint(std::string_view s, size_t& i) {
     if (i >= s.size() || (uint8_t(s[i]) & 0xC0) != 0x80) return -1;
     cp = cp << 6 | (uint8_t(s[i++]) & 0x3F);
   }
-  return cp;
+  constexpr long kShortest[] = {0, 0x80, 0x800, 0x10000};  // the least that needs more bytes
+  return cp < kShortest[more] ? -1 : cp;
 }
 
 }  // namespace
@@ -78,9 +93,7 @@ std::string HostNameOfDos(std::string_view dos) {
 }
 
 std::optional<std::string> NormalisePart(std::string_view part) {
-  std::string name;
-  for (char c : part) name += char(Capital(uint8_t(c)));
-  if (!name.empty() && name.back() == '.') name.pop_back();
+  std::string name = TypedPart(part);
   if (!Valid83(name, "")) return std::nullopt;
   return name;
 }
@@ -88,9 +101,7 @@ std::optional<std::string> NormalisePart(std::string_view part) {
 std::optional<std::string> SearchTemplate(std::string_view pattern) {
   if (pattern == "." || pattern == "..")
     return std::string(pattern) + std::string(11 - pattern.size(), ' ');
-  std::string name;
-  for (char c : pattern) name += char(Capital(uint8_t(c)));
-  if (!name.empty() && name.back() == '.') name.pop_back();
+  std::string name = TypedPart(pattern);
   if (!Valid83(name, "*?")) return std::nullopt;
   size_t dot = name.find('.');
   std::string_view parts[2] = {
@@ -131,8 +142,7 @@ bool TemplateMatches(std::string_view search_template, std::string_view dos) {
 }
 
 Device DeviceOf(std::string_view part) {
-  std::string name;
-  for (char c : part) name += char(Capital(uint8_t(c)));
+  std::string name = Capitals(part);
   size_t colon = name.find(':');
   if (colon != std::string::npos) {
     std::string_view suffix = std::string_view(name).substr(colon + 1);

@@ -32,6 +32,15 @@ TEST_F(DosTest, HostNamesWithoutA83NameAreInvisible) {
   EXPECT_EQ(ReadDos("longfilename.txt"), "<error 64>");
 }
 
+TEST_F(DosTest, HostNamesThatAreNotUtf8AreInvisible) {
+  // "A" and A with diaeresis spelt with more bytes than they need, and a lone Latin-1 byte.
+  for (const char* name : {"\xc1\x81.TXT", "\xe0\x83\x84RGER.TXT", "\xc4RGER.TXT", "OK.TXT"})
+    Put(std::string("c/") + name, "x");
+  EXPECT_EQ(FindAll("*.*", 0x37), "OK.TXT");
+  EXPECT_EQ(ReadDos("A.TXT"), "<error 53>");
+  EXPECT_EQ(ReadDos("\x8eRGER.TXT"), "<error 53>");
+}
+
 TEST_F(DosTest, OfCaseDuplicatesTheNameInCapitalsWins) {
   Put("c/addr.lbl", "lower");
   Put("c/ADDR.LBL", "upper");
