@@ -77,12 +77,32 @@ const std::string& DriveDir(int drive) {
   return g_drives[drive].dir;
 }
 
+// The current directory that a host directory stands for on the drive whose host directory
+// is root; nullopt when it lies outside root or a directory on the way has no 8.3 name.
+std::optional<std::string> DosDirOfHost(const std::string& host, const std::string& root) {
+  if (host == root) return "";
+  std::string rest;
+  if (root == "/")
+    rest = host.substr(1);
+  else if (host.compare(0, root.size() + 1, root + "/") == 0)
+    rest = host.substr(root.size() + 1);
+  else
+    return std::nullopt;
+  std::string dir;
+  for (size_t start = 0; start < rest.size();) {
+    size_t end = std::min(rest.find('/', start), rest.size());
+    std::optional<std::string> dos = DosNameOfHost(rest.substr(start, end - start));
+    if (!dos) return std::nullopt;
+    dir += (dir.empty() ? "" : "\\") + *dos;
+    start = end + 1;
+  }
+  return dir;
+}
+
 void ResetDrives() {
   g_drives = {};
-  g_current = 2;
-  for (const auto& [letter, config] : Machine().drives) {
-    if (letter - 'A' == 2 || !Config(g_current)) g_current = letter - 'A';
-  }
+  const auto& drives = Machine().drives;
+  g_current = Config(2) || drives.empty() ? 2 : drives.begin()->first - 'A';  // C: if there is one
   DosPath p;
   if (ParsePath(Machine().dos_cwd, p) == kErrNone) {
     g_current = p.drive;
@@ -92,31 +112,15 @@ void ResetDrives() {
   // innermost counts.
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof cwd)) return;
-  std::string host = cwd;
   long best = -1;
-  for (const auto& [letter, config] : Machine().drives) {
+  for (const auto& [letter, config] : drives) {
     std::string root;
-    if (detail::DriveRoot(letter - 'A', root) != kErrNone || long(root.size()) <= best) continue;
-    std::string rest;
-    if (host == root)
-      rest = "";
-    else if (root == "/" || host.compare(0, root.size() + 1, root + "/") == 0)
-      rest = host.substr(root == "/" ? 1 : root.size() + 1);
-    else
-      continue;
-    std::string dir;
-    bool named = true;
-    for (size_t start = 0; start < rest.size() && named;) {
-      size_t end = std::min(rest.find('/', start), rest.size());
-      std::optional<std::string> dos = DosNameOfHost(rest.substr(start, end - start));
-      named = dos.has_value();
-      if (named) dir += (dir.empty() ? "" : "\\") + *dos;
-      start = end + 1;
-    }
-    if (!named) continue;
+    if (DriveRoot(letter - 'A', root) != kErrNone || long(root.size()) <= best) continue;
+    std::optional<std::string> dir = DosDirOfHost(cwd, root);
+    if (!dir) continue;
     best = long(root.size());
     g_current = letter - 'A';
-    g_drives[g_current].dir = dir;
+    g_drives[g_current].dir = *dir;
   }
 }
 
