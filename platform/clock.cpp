@@ -15,6 +15,7 @@ int64_t g_virtual_serial = 0;
 uint32_t g_midnight_offset = 0;  // ticks since midnight when Serial() was 0
 int64_t g_start_ns = 0;          // monotonic time when Serial() was 0
 bool g_started = false;
+int64_t g_last_day = 0;  // the day the counter was last read or set in: for the midnight flag
 
 int64_t MonotonicNs() {
   timespec ts{};
@@ -30,10 +31,19 @@ void StartReal() {
   time_t secs = now.tv_sec;
   tm local{};
   ::localtime_r(&secs, &local);
-  double since_midnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  double since_midnight =
+      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
   g_midnight_offset = uint32_t(since_midnight * kTicksPerSecond) % kTicksPerDay;
   g_start_ns = MonotonicNs();
   g_started = true;
+  g_last_day = 0;
+}
+
+// The tick counter without its wrap: divided by kTicksPerDay it counts the midnights passed.
+// Serial() goes first, as it may start the real clock and so set the offset.
+int64_t UnwrappedTicks() {
+  int64_t serial = Serial();
+  return g_midnight_offset + serial;
 }
 
 }  // namespace
@@ -44,7 +54,9 @@ int64_t Serial() {
   return int64_t(double(MonotonicNs() - g_start_ns) / kNsPerTick);
 }
 
-uint32_t Ticks() { return uint32_t((g_midnight_offset + Serial()) % kTicksPerDay); }
+uint32_t Ticks() {
+  return uint32_t(UnwrappedTicks() % kTicksPerDay);
+}
 
 int64_t NanosUntil(int64_t serial) {
   if (g_virtual) return 0;
@@ -58,6 +70,7 @@ void UseVirtual(uint32_t ticks) {
   g_virtual = true;
   g_virtual_serial = 0;
   g_midnight_offset = ticks % kTicksPerDay;
+  g_last_day = 0;
 }
 
 void UseReal() {
@@ -65,25 +78,29 @@ void UseReal() {
   StartReal();
 }
 
-bool IsVirtual() { return g_virtual; }
+bool IsVirtual() {
+  return g_virtual;
+}
 
 void Advance(int64_t ticks) {
   if (g_virtual && ticks > 0) g_virtual_serial += ticks;
 }
 
 void SetTicks(uint32_t ticks) {
-  g_midnight_offset = uint32_t((int64_t(ticks % kTicksPerDay) - Serial() % kTicksPerDay + kTicksPerDay) % kTicksPerDay);
+  g_midnight_offset = uint32_t(
+      (int64_t(ticks % kTicksPerDay) - Serial() % kTicksPerDay + kTicksPerDay) % kTicksPerDay);
+  // Setting the time is not passing midnight.
+  g_last_day = UnwrappedTicks() / kTicksPerDay;
 }
 
 void SyncBda() {
   // 0040:006C the counter, 0040:0070 the flag that midnight has passed since the last read.
-  static int64_t last_day = -1;
-  int64_t total = g_midnight_offset + Serial();
+  int64_t total = UnwrappedTicks();
   uint32_t t = uint32_t(total % kTicksPerDay);
   int64_t day = total / kTicksPerDay;
   for (int i = 0; i < 4; ++i) mem::WriteLinear(0x46C + i, uint8_t(t >> (8 * i)));
-  if (last_day >= 0 && day != last_day) mem::WriteLinear(0x470, 1);
-  last_day = day;
+  if (day != g_last_day) mem::WriteLinear(0x470, 1);
+  g_last_day = day;
 }
 
 }  // namespace pc::clock
