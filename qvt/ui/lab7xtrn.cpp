@@ -24,11 +24,11 @@ constexpr int16_t kEnter = 13, kEsc = 27, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E
 constexpr int16_t kSearchField = 19, kMsgNotFound = 32;
 constexpr int16_t kKeyRow = 19, kKeyCol = 13, kKeyWidth = 60;
 
-// The search between two keys of the field: the entry of the current match, the entries after
-// it, whether its neighbours hold the text at the same place, the text searched, the text of
-// the last successful search, and the two options of the panel.
+// The search between two keys of the field: the entry of the current match, whether its
+// neighbours hold the text at the same place, the text searched, the text of the last
+// successful search, and the two options of the panel.
 struct SearchState {
-  int16_t position = 1, remaining = 0;
+  int16_t position = 1;
   bool previous = false, next = false;
   std::string text, last_text;
   bool begins_with = false, on_enter_only = false;
@@ -74,7 +74,6 @@ void Beep() {
 void Reset(int16_t& key) {
   g_search.previous = g_search.next = false;
   g_search.position = 1;
-  g_search.remaining = RecordCount;
   g_search.text.clear();
   g_search.last_text.clear();
   ShowKeyLine("");
@@ -123,7 +122,6 @@ void StepToNeighbour(bool there, int16_t step) {
     return;
   }
   g_search.position = int16_t(g_search.position + step);
-  g_search.remaining = int16_t(g_search.remaining - step);
   ShowMatch();
 }
 
@@ -138,12 +136,10 @@ bool FindFromPosition() {
     if (passed < 0 || g_search.position + passed > RecordCount) return false;
     g_search.position = int16_t(g_search.position + passed);
     g_search.last_text = g_search.text;
-    g_search.remaining = int16_t(RecordCount - g_search.position);
     if (!g_search.begins_with || MatchesAt(IndexKeys[size_t(g_search.position)], 0, pattern))
       return true;
     if (g_search.position >= RecordCount) return false;
     ++g_search.position;
-    --g_search.remaining;
   }
 }
 
@@ -152,10 +148,8 @@ void Search(const std::vector<std::string>& texts, int16_t& key, int16_t& messag
   const std::string typed = console::TrimBlanks(texts[kSearchField]);
   // Enter on the text already found looks for the next key that holds it.
   if (key == kEnter && !g_search.last_text.empty() && g_search.last_text == typed &&
-      RecordCount > g_search.position) {
+      RecordCount > g_search.position)
     ++g_search.position;
-    --g_search.remaining;
-  }
   g_search.text = typed;
   if (typed.empty() || (g_search.on_enter_only && key != kEnter)) return;
   if (FindFromPosition()) {
