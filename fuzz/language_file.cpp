@@ -1,17 +1,12 @@
 // Language files: whatever the bytes, the reader ends, raises "input past end" at most once,
 // and leaves its slot closed, under a handler that lets every error pass.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "fuzz/fuzz_drive.h"
-#include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/pc.h"
 #include "qvt/core/language.h"
 #include "qvt/core/state.h"
 #include "qvt/labels/filer.h"

@@ -95,7 +95,7 @@ void ReselectLastFile() {
     return;
   }
   std::string filespec = LabelDir + LabelName;
-  int16_t message = CheckLabelFile(filespec, 0);
+  int16_t message = CheckLabelFile(filespec, kOpenLabelFile);
   if (message == 0) {
     ReadFileFormat();
     return;
