@@ -1,7 +1,5 @@
 #include "platform/backend.h"
 
-#include <time.h>
-
 #include "platform/clock.h"
 
 namespace pc {
@@ -13,26 +11,14 @@ struct QuietBackend final : Backend {
   void Present() override {}
   void Pump() override {}
   void Wait(int64_t until, bool for_key) override {
-    if (clock::IsVirtual()) {
-      if (for_key) throw ScriptExhausted{};
-      clock::Advance(until - clock::Serial());
-      return;
-    }
-    int64_t ns = clock::NanosUntil(until);
-    timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-    ::nanosleep(&ts, nullptr);
+    if (for_key && clock::IsVirtual()) throw ScriptExhausted{};
+    clock::PassTimeTo(until);
   }
   void Shutdown(const std::string&) override {}
 };
 
 std::unique_ptr<Backend> g_backend;
 int64_t g_last_present_ns = 0;
-
-int64_t NowNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 }  // namespace
 
@@ -41,10 +27,12 @@ Backend& CurrentBackend() {
   return *g_backend;
 }
 
-void SetBackend(std::unique_ptr<Backend> backend) { g_backend = std::move(backend); }
+void SetBackend(std::unique_ptr<Backend> backend) {
+  g_backend = std::move(backend);
+}
 
 void PresentThrottled() {
-  int64_t now = NowNs();
+  int64_t now = clock::MonotonicNs();
   if (now - g_last_present_ns < 16'000'000) return;
   g_last_present_ns = now;
   CurrentBackend().Present();

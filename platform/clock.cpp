@@ -17,12 +17,6 @@ int64_t g_start_ns = 0;          // monotonic time when Serial() was 0
 bool g_started = false;
 int64_t g_last_day = 0;  // the day the counter was last read or set in: for the midnight flag
 
-int64_t MonotonicNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 constexpr double kNsPerTick = 1e9 / kTicksPerSecond;
 
 void StartReal() {
@@ -64,6 +58,22 @@ int64_t NanosUntil(int64_t serial) {
   int64_t at = g_start_ns + int64_t(std::ceil(double(serial) * kNsPerTick));
   int64_t left = at - MonotonicNs();
   return left > 0 ? left : 0;
+}
+
+void PassTimeTo(int64_t serial) {
+  if (g_virtual) {
+    Advance(serial - g_virtual_serial);
+    return;
+  }
+  int64_t ns = NanosUntil(serial);
+  timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+  ::nanosleep(&ts, nullptr);
+}
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 void UseVirtual(uint32_t ticks) {

@@ -15,6 +15,11 @@ int64_t Serial();
 uint32_t Ticks();
 // Nanoseconds from now until Serial() reaches serial (0 when it has).
 int64_t NanosUntil(int64_t serial);
+// Lets time pass until Serial() reaches serial: the virtual clock jumps there, the real one is
+// slept (a signal may end the sleep early).
+void PassTimeTo(int64_t serial);
+// The host's monotonic clock in nanoseconds: for spans of real time shorter than a tick.
+int64_t MonotonicNs();
 
 // Virtual clock for tests: time stands still until Advance moves it.
 void UseVirtual(uint32_t ticks_since_midnight);

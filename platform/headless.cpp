@@ -1,7 +1,5 @@
 #include "platform/headless.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -9,20 +7,6 @@
 #include "platform/keydecode.h"
 
 namespace pc {
-
-namespace {
-
-void PassTimeTo(int64_t serial) {
-  if (clock::IsVirtual()) {
-    clock::Advance(serial - clock::Serial());
-    return;
-  }
-  int64_t ns = clock::NanosUntil(serial);
-  timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-  ::nanosleep(&ts, nullptr);
-}
-
-}  // namespace
 
 kbd::KeyEvent keys::Alt(char letter) {
   return {uint16_t(CharKey(uint8_t(letter)).word & 0xFF00), kbd::kAlt};
@@ -72,12 +56,12 @@ void Headless::Wait(int64_t until, bool for_key) {
   if (HandOverDue()) return;
   if (steps_.empty()) {
     if (for_key) throw ScriptExhausted{};
-    PassTimeTo(until);
+    clock::PassTimeTo(until);
     return;
   }
   // The first step is a pause, or a key held back by a full buffer.
   const Step& next = steps_.front();
-  PassTimeTo(next.pause > 0 ? std::min(until, since_ + next.pause) : until);
+  clock::PassTimeTo(next.pause > 0 ? std::min(until, since_ + next.pause) : until);
   HandOverDue();
 }
 

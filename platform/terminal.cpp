@@ -28,12 +28,6 @@ namespace pc {
 
 namespace {
 
-int64_t NowNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 // Raw input with CR and LF kept apart (Ctrl+Enter arrives as LF), no signals from keys, and
 // reads that return at once with what there is.
 termios RawSettings(termios t) {
@@ -127,17 +121,7 @@ struct Terminal final : Backend {
       : fd(tty), wake_read(wake[0]), wake_write(wake[1]), style(s) {}
   ~Terminal() override { Shutdown(""); }
 
-  void Write(const std::string& bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = ::write(fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // the terminal is gone; the hangup ends the program
-      p += n;
-      left -= size_t(n);
-    }
-  }
+  void Write(const std::string& bytes) { term::WriteAll(fd, bytes); }
 
   // Takes the events of the wake-up pipe; true when the screen must be painted afresh.
   bool TakeWakeups() {
@@ -214,10 +198,10 @@ struct Terminal final : Backend {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       decoder.Feed(std::string_view(buf, size_t(n)), events);
-      last_input_ns = NowNs();
+      last_input_ns = clock::MonotonicNs();
       Hand(events);
     }
-    if (decoder.Pending() && NowNs() - last_input_ns >= AltWaitNs()) {
+    if (decoder.Pending() && clock::MonotonicNs() - last_input_ns >= AltWaitNs()) {
       decoder.Expire(events);
       Hand(events);
     }
@@ -238,7 +222,7 @@ struct Terminal final : Backend {
       int64_t ns = clock::IsVirtual() ? -1 : clock::NanosUntil(until_serial);
       if (ns == 0) return;
       if (decoder.Pending()) {
-        int64_t esc = std::max<int64_t>(0, last_input_ns + AltWaitNs() - NowNs());
+        int64_t esc = std::max<int64_t>(0, last_input_ns + AltWaitNs() - clock::MonotonicNs());
         if (ns < 0 || esc < ns) ns = esc;
       }
       timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};

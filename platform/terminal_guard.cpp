@@ -26,29 +26,17 @@ constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
 
-void WriteAll(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(g_held.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= size_t(n);
-  }
-}
-
 void Release() {
   if (!g_held.taken) return;
   g_held.taken = 0;
-  WriteAll(g_held.give_back);
+  WriteAll(g_held.fd, g_held.give_back);
   ::tcsetattr(g_held.fd, TCSADRAIN, &g_held.saved);
   ::tcflush(g_held.fd, TCIFLUSH);
 }
 
 void Retake() {
   ::tcsetattr(g_held.fd, TCSADRAIN, &g_held.raw);
-  WriteAll(g_held.take);
+  WriteAll(g_held.fd, g_held.take);
   g_held.taken = 1;
 }
 
@@ -135,6 +123,18 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::s
   Install(SIGCONT, OnResume);
   Install(SIGWINCH, OnResize);
   Retake();
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= size_t(n);
+  }
 }
 
 void GiveTerminalBack() {

@@ -18,4 +18,8 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::s
 // Gives the terminal back as it was found (stray input drained) and removes the handlers.
 void GiveTerminalBack();
 
+// Writes every byte to fd; stops early only when the terminal is gone (the hangup then ends
+// the program). Safe in a signal handler.
+void WriteAll(int fd, const std::string& bytes);
+
 }  // namespace pc::term
