@@ -174,10 +174,9 @@ void SetMenuColours() {
   const int16_t colour[] = {48,        AttrPanel, AttrPanel, 52,
                             AttrField, 64,        30,        int16_t(adapter == 5 ? 7 : 13)};
   const int16_t mono[] = {112, 112, AttrPanel, 112, AttrField, 80, 7, 13};
+  const int16_t(&chosen)[8] = IsColourScreen(adapter) ? colour : mono;
   MenuParams[10] = adapter;
-  std::copy(std::begin(colour), std::end(colour), MenuParams.begin() + 11);
-  if (!IsColourScreen(adapter))
-    std::copy(std::begin(mono), std::end(mono), MenuParams.begin() + 11);
+  std::copy(std::begin(chosen), std::end(chosen), MenuParams.begin() + 11);
 }
 
 void ApplySettings() {
