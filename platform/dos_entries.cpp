@@ -38,7 +38,7 @@ bool Delete(std::string_view name) {
     if (int16_t code = ResolveEntry(name, r)) return code;
     if (r.directory || detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
-    return detail::HostResult(unlink(r.path.c_str()));
+    return detail::HostResult(unlink(r.entry.c_str()));
   });
 }
 
@@ -52,7 +52,7 @@ bool Rename(std::string_view from, std::string_view to) {
     if (target.device != detail::Device::None) return kErrPathAccess;
     if (target.exists) return kErrFileExists;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
-    return detail::HostResult(std::rename(source.path.c_str(), target.path.c_str()));
+    return detail::HostResult(std::rename(source.entry.c_str(), target.path.c_str()));
   });
 }
 

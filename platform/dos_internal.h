@@ -66,10 +66,11 @@ std::string JoinParts(const std::vector<std::string>& parts);
 struct Resolved {
   int drive = 0;
   Device device = Device::None;
-  std::string root;  // the drive's host directory, symlinks resolved
-  std::string dir;   // host directory that holds the entry (the root for the root itself)
-  std::string leaf;  // the entry's DOS name, empty for the root
-  std::string path;  // the existing entry (a symlink's target), else dir + leaf in capitals
+  std::string root;   // the drive's host directory, symlinks resolved
+  std::string dir;    // host directory that holds the entry (the root for the root itself)
+  std::string leaf;   // the entry's DOS name, empty for the root
+  std::string path;   // the existing entry (a symlink's target), else dir + leaf in capitals
+  std::string entry;  // the entry itself: a symlink, not where it leads (else the same as path)
   bool exists = false;
   bool directory = false;
 };

@@ -43,10 +43,11 @@ std::string Child(const std::string& dir, const std::string& name) {
 
 enum class Found { Yes, No, Refused };
 
-// Finds the entry of a DOS name in a host directory. The name in capitals is tried first: of
-// the host names that stand for one DOS name it is the smallest, so it wins, as in ListDir.
+// Finds the entry of a DOS name in a host directory: entry receives its host path, path what
+// it stands for (where a symlink leads). The name in capitals is tried first: of the host
+// names that stand for one DOS name it is the smallest, so it wins, as in ListDir.
 Found Lookup(const std::string& dir, const std::string& dos, const std::string& root,
-             std::string& path, Kind& kind) {
+             std::string& entry, std::string& path, Kind& kind) {
   std::string host = HostNameOfDos(dos);
   struct stat st;
   if (lstat(Child(dir, host).c_str(), &st) != 0) {
@@ -59,7 +60,8 @@ Found Lookup(const std::string& dir, const std::string& dos, const std::string& 
     }
     if (host.empty()) return Found::No;
   }
-  kind = Classify(Child(dir, host), root, path);
+  entry = Child(dir, host);
+  kind = Classify(entry, root, path);
   return kind == Kind::None ? Found::Refused : Found::Yes;
 }
 
@@ -138,26 +140,27 @@ int16_t Resolve(std::string_view name, Resolved& out) {
   out.drive = p.drive;
   out.device = p.device;
   if (int16_t code = DriveRoot(p.drive, out.root)) return code;
-  std::string dir = out.path = out.root;
+  std::string dir = out.root;
   out.exists = out.directory = true;
   size_t walk = p.parts.size() - (p.parts.empty() || p.device != Device::None ? 0 : 1);
   for (size_t i = 0; i < walk; ++i) {
-    std::string next;
+    std::string entry, next;
     Kind kind;
-    if (Lookup(dir, p.parts[i], out.root, next, kind) != Found::Yes || kind != Kind::Directory)
+    if (Lookup(dir, p.parts[i], out.root, entry, next, kind) != Found::Yes ||
+        kind != Kind::Directory)
       return kErrPathNotFound;
     dir = next;
   }
-  out.path = dir;
+  out.path = out.entry = dir;
   if (walk == p.parts.size()) return kErrNone;
   out.leaf = p.parts.back();
   Kind kind = Kind::None;
-  switch (Lookup(dir, out.leaf, out.root, out.path, kind)) {
+  switch (Lookup(dir, out.leaf, out.root, out.entry, out.path, kind)) {
     case Found::Refused:
       return kErrPathAccess;
     case Found::No:
       out.exists = out.directory = false;
-      out.path = Child(dir, HostNameOfDos(out.leaf));
+      out.path = out.entry = Child(dir, HostNameOfDos(out.leaf));
       return kErrNone;
     case Found::Yes:
       out.directory = kind == Kind::Directory;
@@ -185,9 +188,9 @@ std::optional<std::string> HostPath(std::string_view name) {
   bool missing = false;
   for (const std::string& part : p.parts) {
     if (!missing) {
-      std::string next;
+      std::string entry, next;
       Kind kind;
-      switch (Lookup(path, part, root, next, kind)) {
+      switch (Lookup(path, part, root, entry, next, kind)) {
         case Found::Yes:
           path = next;
           continue;

@@ -35,6 +35,20 @@ TEST_F(DosTest, DeleteRemovesFilesOnly) {
   EXPECT_TRUE(fs::exists(Host("c/keep.txt")));
 }
 
+TEST_F(DosTest, DeleteAndRenameOfASymlinkLeaveTheFileItLeadsTo) {
+  Put("c/REAL.TXT", "real");
+  Put("c/OTHER.TXT", "other");
+  fs::create_symlink("REAL.TXT", Host("c/LINK.TXT"));
+  fs::create_symlink("OTHER.TXT", Host("c/ALIAS.TXT"));
+  ASSERT_TRUE(pc::dos::Delete("LINK.TXT"));
+  ASSERT_TRUE(pc::dos::Rename("ALIAS.TXT", "NEWNAME.TXT"));
+  EXPECT_EQ(FindAll("*.*", 0), "NEWNAME.TXT OTHER.TXT REAL.TXT");
+  EXPECT_EQ(ReadDos("REAL.TXT"), "real");
+  EXPECT_EQ(ReadDos("OTHER.TXT"), "other");
+  EXPECT_EQ(ReadDos("NEWNAME.TXT"), "other");
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(DosTest, RenameMovesWithinADrive) {
   Put("c/old.txt", "content");
   Put("c/SUB/X", "");
