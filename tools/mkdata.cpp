@@ -15,7 +15,7 @@
 namespace {
 
 // The next character of a UTF-8 line from position i, or nothing when the bytes there are not
-// a well-formed character.
+// a well-formed character: a character takes the fewest bytes that can hold it.
 std::optional<char32_t> NextChar(const std::string& line, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
   unsigned char lead = byte(i);
@@ -30,6 +30,8 @@ std::optional<char32_t> NextChar(const std::string& line, size_t& i) {
     if ((byte(i + size_t(k)) & 0xC0) != 0x80) return {};
     ch = (ch << 6) | (byte(i + size_t(k)) & 0x3F);
   }
+  constexpr char32_t kFewestFor[] = {0, 0x80, 0x800, 0x10000};
+  if (ch < kFewestFor[extra]) return {};
   i += size_t(extra) + 1;
   return ch;
 }

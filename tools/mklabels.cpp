@@ -7,6 +7,7 @@
 // the label. Each label is written with the header's line count and width, its missing lines
 // empty; the index lists the labels in key order with the addresses of the built bytes.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -47,7 +48,9 @@ bool Build(const std::string& list_name, std::string& data, std::string& index) 
     return Fail(list_name, 1, "the first line must be a label file header");
   const std::string& header = lines[0];
   const std::string line_count = header.substr(9, 2), width = header.substr(7, 2);
-  const int count = std::stoi(line_count);
+  const bool digits = (line_count[0] == ' ' || std::isdigit((unsigned char)line_count[0])) &&
+                      std::isdigit((unsigned char)line_count[1]);
+  const int count = digits ? std::stoi(line_count) : 0;
   if (count < 1 || count > 10) return Fail(list_name, 1, "a label has 1 to 10 lines");
 
   data = header + "\r\n";
@@ -87,6 +90,13 @@ bool Build(const std::string& list_name, std::string& data, std::string& index) 
   return true;
 }
 
+bool Save(const std::string& name, const std::string& bytes) {
+  std::ofstream file(name, std::ios::binary | std::ios::trunc);
+  if (file << bytes && file.flush()) return true;
+  std::cerr << name << ": cannot be written\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +107,5 @@ int main(int argc, char** argv) {
   std::string data, index;
   if (!Build(argv[1], data, index)) return 1;
   const std::string base = argv[2];
-  std::ofstream(base + ".LBL", std::ios::binary) << data;
-  std::ofstream(base + ".IDX", std::ios::binary) << index;
-  return 0;
+  return Save(base + ".LBL", data) && Save(base + ".IDX", index) ? 0 : 1;
 }
