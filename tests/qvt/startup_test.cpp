@@ -226,4 +226,28 @@ TEST_F(StartUp, ALastFileThatIsGoneIsDeselectedWithItsMessage) {
   EXPECT_EQ(Row(3).substr(29, 20), "Label file not found");
 }
 
+// The list window's colours: fixed ones around the panel and field attributes, the monochrome
+// row on a screen without colour.
+TEST_F(StartUp, MenuColoursFollowTheAdapter) {
+  struct Case {
+    pc::Adapter adapter;
+    std::array<int16_t, 8> params;
+  } cases[] = {
+      {pc::Adapter::VgaColour, {48, 0x1E, 0x1E, 52, 0x70, 64, 30, 13}},
+      {pc::Adapter::Mda, {112, 112, 0x1E, 112, 0x70, 80, 7, 13}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    pc::Machine().adapter = c.adapter;
+    pc::video::Reset();
+    console::ResetScreenState();
+    qvt::AttrPanel = 0x1E;
+    qvt::AttrField = 0x70;
+    qvt::SetMenuColours();
+    EXPECT_EQ(qvt::MenuParams[10], console::AdapterType()) << int(c.adapter);
+    for (size_t i = 0; i < 8; ++i)
+      EXPECT_EQ(qvt::MenuParams[11 + i], c.params[i]) << int(c.adapter) << " " << i;
+  }
+}
+
 }  // namespace
