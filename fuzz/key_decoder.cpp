@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t half = size / 2;
   decoder.Feed(std::string_view(reinterpret_cast<const char*>(data), half), keys);
   decoder.Feed(std::string_view(reinterpret_cast<const char*>(data) + half, size - half), keys);
-  decoder.Expire(keys);
+  // What waits for more is at most one terminal reply string; the wait's end takes it all.
   if (decoder.pending.size() > 4096) __builtin_trap();
+  decoder.Expire(keys);
+  if (decoder.Pending()) __builtin_trap();
   return 0;
 }
