@@ -151,7 +151,7 @@ int16_t Resolve(std::string_view name, Resolved& out) {
       return kErrPathNotFound;
     dir = next;
   }
-  out.path = out.entry = dir;
+  out.dir = out.path = out.entry = dir;
   if (walk == p.parts.size()) return kErrNone;
   out.leaf = p.parts.back();
   Kind kind = Kind::None;

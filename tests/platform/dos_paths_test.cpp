@@ -1,3 +1,4 @@
+#include "platform/dos_internal.h"
 #include "tests/platform/dos_fixture.h"
 
 namespace dostest {
@@ -13,6 +14,26 @@ TEST_F(DosTest, PathsResolveAgainstTheDrivesCurrentDirectory) {
   EXPECT_EQ(pc::dos::HostPath("B\\f.txt"), fs::canonical(Host("c/A/B/F.TXT")).string());
   EXPECT_EQ(pc::dos::HostPath("B\\new.txt"), fs::canonical(Host("c/A/B")).string() + "/NEW.TXT");
   EXPECT_EQ(pc::dos::HostPath("X\\Y\\z.txt"), fs::canonical(Host("c/A")).string() + "/X/Y/Z.TXT");
+}
+
+// Replace syncs the directory that holds the new name: Resolve must say which one that is.
+TEST_F(DosTest, ResolvedNamesKnowTheDirectoryThatHoldsThem) {
+  Put("c/SUB/F.TXT", "f");
+  std::string root = fs::canonical(Host("c")).string();
+  struct Case {
+    const char* name;
+    std::string dir;
+  } cases[] = {
+      {"SUB\\F.TXT", root + "/SUB"},
+      {"SUB\\NEW.TXT", root + "/SUB"},
+      {"SUB", root},
+      {"C:\\", root},
+  };
+  for (const Case& c : cases) {
+    pc::dos::detail::Resolved r;
+    ASSERT_EQ(pc::dos::detail::Resolve(c.name, r), pc::kErrNone) << c.name;
+    EXPECT_EQ(r.dir, c.dir) << c.name;
+  }
 }
 
 TEST_F(DosTest, DotDotStopsAtTheRoot) {
