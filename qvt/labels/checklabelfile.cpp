@@ -7,13 +7,13 @@
 #include "qvt/core/state.h"
 #include "qvt/labels/filer.h"
 #include "qvt/labels/lab7file.h"
+#include "qvt/labels/labelstore.h"
 
 namespace qvt {
 
 namespace {
 
-constexpr int16_t kMsgIndexDamaged = 12, kMsgOtherFault = 16, kMsgFileExists = 18,
-                  kMsgNotLabelFile = 19, kMsgNotFound = 29;
+constexpr int16_t kMsgOtherFault = 16, kMsgFileExists = 18, kMsgNotFound = 29;
 
 constexpr int16_t kLabelFileFlags =
     common::kCheckDrive | common::kNeedDirectory | common::kMustExist;

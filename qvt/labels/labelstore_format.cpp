@@ -15,6 +15,10 @@ namespace qvt {
 
 namespace store {
 
+bool HasVersionTag(const std::string& line) {
+  return line.size() >= 4 && line.compare(0, 4, VersionTag, 0, 4) == 0;
+}
+
 std::string FieldText(int16_t field, size_t width) {
   std::string text = size_t(field) < FieldValues.size() ? FieldValues[size_t(field)] : "";
   text.resize(width, ' ');
@@ -62,7 +66,7 @@ bool CheckDataFile() {
   OpenDataRead();
   std::string line;
   store::ReadLineAt(kSlotData, 0, line);
-  if (line.size() >= 4 && line.compare(0, 4, VersionTag, 0, 4) == 0) return true;
+  if (store::HasVersionTag(line)) return true;
   MsgNum = kMsgNotLabelFile;
   FileClose(kSlotData);
   return false;

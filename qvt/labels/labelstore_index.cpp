@@ -76,7 +76,7 @@ bool LoadIndex() {
   RecordCount = std::min<int16_t>(console::ParseNumber(padded.substr(7, 3)), kMaxRecords);
   SupersededCount = console::ParseNumber(padded.substr(10, 3));
   DeletedCount = console::ParseNumber(padded.substr(13, 3));
-  if (header.size() < 4 || header.compare(0, 4, VersionTag, 0, 4) != 0 || RecordCount < 1) {
+  if (!store::HasVersionTag(header) || RecordCount < 1) {
     MsgNum = kMsgIndexDamaged;
     FileClose(kSlotIndex);
     FileClose(kSlotData);

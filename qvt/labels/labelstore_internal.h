@@ -6,6 +6,9 @@
 
 namespace qvt::store {
 
+// Whether the line begins as the first line of a data file or an index does: with the first
+// four characters of VersionTag.
+bool HasVersionTag(const std::string& line);
 // The text of a layout field, cut or padded with blanks to width characters.
 std::string FieldText(int16_t field, size_t width);
 // The line that starts at the byte offset (from 0) of the file open in the slot; false, with
