@@ -22,6 +22,15 @@ int16_t ResolveEntry(std::string_view name, Resolved& r) {
   return r.exists ? kErrNone : kErrFileNotFound;
 }
 
+// Resolves the new name of a renamed entry: it must be on the entry's drive and no device.
+int16_t ResolveNewName(std::string_view to, const Resolved& source, Resolved& target) {
+  if (to.empty()) return kErrBadFileName;
+  if (int16_t code = detail::Resolve(to, target)) return code;
+  if (target.drive != source.drive) return kErrRenameAcrossDisks;
+  if (target.device != detail::Device::None) return kErrPathAccess;
+  return kErrNone;
+}
+
 // The drive's current directory, or one that holds it, cannot be removed.
 bool HoldsCurrentDir(const Resolved& r) {
   std::string_view current = detail::DriveDir(r.drive);
@@ -46,10 +55,7 @@ bool Rename(std::string_view from, std::string_view to) {
   return detail::Attempt([&]() -> int16_t {
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
-    if (to.empty()) return kErrBadFileName;
-    if (int16_t code = detail::Resolve(to, target)) return code;
-    if (target.drive != source.drive) return kErrRenameAcrossDisks;
-    if (target.device != detail::Device::None) return kErrPathAccess;
+    if (int16_t code = ResolveNewName(to, source, target)) return code;
     if (target.exists) return kErrFileExists;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
     return detail::HostResult(std::rename(source.entry.c_str(), target.path.c_str()));
@@ -61,10 +67,7 @@ bool Replace(std::string_view from, std::string_view to) {
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
     if (source.directory) return kErrPathAccess;
-    if (to.empty()) return kErrBadFileName;
-    if (int16_t code = detail::Resolve(to, target)) return code;
-    if (target.drive != source.drive) return kErrRenameAcrossDisks;
-    if (target.device != detail::Device::None) return kErrPathAccess;
+    if (int16_t code = ResolveNewName(to, source, target)) return code;
     if (target.exists &&
         (target.directory || detail::HostAttributes(target.path, false) & kAttrReadOnly))
       return kErrPathAccess;
