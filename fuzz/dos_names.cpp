@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   std::string name(reinterpret_cast<const char*>(data), size);
   if (auto host = pc::dos::HostPath(name)) {
-    if (host->compare(0, root.size(), root) != 0) __builtin_trap();
+    bool inside = host->compare(0, root.size(), root) == 0 &&
+                  (host->size() == root.size() || (*host)[root.size()] == '/');
+    if (!inside) __builtin_trap();
   }
   pc::dos::GetAttributes(name);
   pc::dos::FindState state;
