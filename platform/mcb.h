@@ -10,8 +10,8 @@ namespace pc::mcb {
 
 // Attaches the machine's shared memory file ($QVT_HOME/run/memory), lays out a fresh DOS area
 // and chain when the file is new, gives back the blocks of dead processes, and allocates this
-// process's program block of the given size in paragraphs. False when that block does not
-// fit.
+// process's program block of the given size in paragraphs. False when the file cannot be
+// mapped or that block does not fit.
 bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs);
 // Frees every block this process owns (a resident program keeps its block until removed).
 void EndProcess();

@@ -167,8 +167,7 @@ bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs) {
   g_psp = 0;
   g_resident = false;
   g_path = shared_file;
-  if (!OpenLock()) return false;
-  mem::AttachShared(shared_file);
+  if (!OpenLock() || !mem::AttachShared(shared_file)) return false;
   chain::Lock lock;
   // A new file, a damaged one or one laid out for another memory size starts afresh. Whether
   // the file is new is decided here, under the lock, and not by whoever created it: another

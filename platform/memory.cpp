@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "platform/clock.h"
@@ -36,16 +36,24 @@ void BeforeRead(uint32_t lin, uint32_t n) {
 
 }  // namespace
 
-uint32_t ConventionalEnd() { return uint32_t(Machine().memory_kb) * 1024; }
+uint32_t ConventionalEnd() {
+  return uint32_t(Machine().memory_kb) * 1024;
+}
 
 uint8_t ReadLinear(uint32_t lin) {
   BeforeRead(lin, 1);
   return *At(lin);
 }
-void WriteLinear(uint32_t lin, uint8_t value) { *At(lin) = value; }
+void WriteLinear(uint32_t lin, uint8_t value) {
+  *At(lin) = value;
+}
 
-uint8_t PeekByte(uint16_t seg, uint16_t off) { return ReadLinear(Linear(seg, off)); }
-void PokeByte(uint16_t seg, uint16_t off, uint8_t v) { WriteLinear(Linear(seg, off), v); }
+uint8_t PeekByte(uint16_t seg, uint16_t off) {
+  return ReadLinear(Linear(seg, off));
+}
+void PokeByte(uint16_t seg, uint16_t off, uint8_t v) {
+  WriteLinear(Linear(seg, off), v);
+}
 
 uint16_t PeekWord(uint16_t seg, uint16_t off) {
   uint32_t l = Linear(seg, off);
@@ -68,7 +76,8 @@ void PokeDword(uint16_t seg, uint16_t off, uint32_t v) {
 uint8_t* Ptr(uint32_t lin, size_t n) {
   if (n == 0 || lin + n > kSize) return nullptr;
   if (IsShared(lin) != IsShared(uint32_t(lin + n - 1))) return nullptr;
-  if (lin < kBdaEnd && lin + n > kBdaStart && (lin < kBdaStart || lin + n > kBdaEnd)) return nullptr;
+  if (lin < kBdaEnd && lin + n > kBdaStart && (lin < kBdaStart || lin + n > kBdaEnd))
+    return nullptr;
   BeforeRead(lin, uint32_t(n));
   return At(lin);
 }
@@ -79,8 +88,7 @@ bool AttachShared(const std::string& path) {
   if (fd < 0) return false;
   struct stat st {};
   size_t size = ConventionalEnd();
-  bool fresh = ::fstat(fd, &st) == 0 && st.st_size == 0;
-  if ((st.st_size != off_t(size) && ::ftruncate(fd, off_t(size)) != 0)) {
+  if (::fstat(fd, &st) != 0 || (st.st_size != off_t(size) && ::ftruncate(fd, off_t(size)) != 0)) {
     ::close(fd);
     return false;
   }
@@ -89,7 +97,7 @@ bool AttachShared(const std::string& path) {
   if (p == MAP_FAILED) return false;
   g_shared = static_cast<uint8_t*>(p);
   g_shared_size = size;
-  return fresh;
+  return true;
 }
 
 void DetachShared() {

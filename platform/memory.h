@@ -18,7 +18,9 @@ namespace pc::mem {
 constexpr uint32_t kSize = 0x110000;  // 1 MiB plus the high memory area
 constexpr uint32_t kBdaStart = 0x400, kBdaEnd = 0x600;
 
-constexpr uint32_t Linear(uint16_t seg, uint16_t off) { return uint32_t(seg) * 16 + off; }
+constexpr uint32_t Linear(uint16_t seg, uint16_t off) {
+  return uint32_t(seg) * 16 + off;
+}
 
 uint8_t PeekByte(uint16_t seg, uint16_t off);
 void PokeByte(uint16_t seg, uint16_t off, uint8_t value);
@@ -37,8 +39,8 @@ uint8_t* Ptr(uint32_t lin, size_t n);
 // Top of conventional memory (linear), from the profile's memory.kb.
 uint32_t ConventionalEnd();
 
-// Maps the machine's shared memory file (created with mode 0600 when missing) over the shared
-// ranges. Returns true when the file was new (its contents are then all zero).
+// Maps the machine's shared memory file (created with mode 0600 when missing, then all zero)
+// over the shared ranges. False when it cannot be mapped: memory stays private.
 bool AttachShared(const std::string& path);
 void DetachShared();
 // Start-up values for a fresh process: private zeroed memory, BIOS data area from the profile.

@@ -45,11 +45,21 @@ void ResetDevices() {
 
 }  // namespace
 
-const std::string& CommandTail() { return g_tail; }
-std::string ProgramPath() { return Machine().dos_home + g_program_file; }
-int DosVersion() { return Machine().dos_version; }
-void SetLastWords(const std::string& text) { g_last_words = text; }
-void SetCommandTail(const std::string& tail) { g_tail = tail; }
+const std::string& CommandTail() {
+  return g_tail;
+}
+std::string ProgramPath() {
+  return Machine().dos_home + g_program_file;
+}
+int DosVersion() {
+  return Machine().dos_version;
+}
+void SetLastWords(const std::string& text) {
+  g_last_words = text;
+}
+void SetCommandTail(const std::string& tail) {
+  g_tail = tail;
+}
 
 void BootForTest() {
   SetBackend(nullptr);
@@ -80,7 +90,8 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   std::filesystem::path run = std::filesystem::path(Machine().home) / "run";
   std::filesystem::create_directories(run, ec);
   if (!mcb::StartProcess((run / "memory").string(), info.paragraphs)) {
-    std::fprintf(stderr, "%s: not enough memory on this machine\n", info.file.c_str());
+    std::fprintf(stderr, "%s: no memory for it on this machine (%s)\n", info.file.c_str(),
+                 (run / "memory").c_str());
     return 1;
   }
   if (info.needs_screen) {

@@ -449,6 +449,13 @@ TEST_F(SharedMemory, ProgramTooLargeForTheMachineDoesNotStart) {
   EXPECT_EQ(LargestFree(), before);
 }
 
+// A memory file that opens but cannot be mapped (a device) leaves the program no machine to
+// share: it must not start on memory of its own.
+TEST_F(SharedMemory, MemoryFileThatCannotBeMappedStopsTheStart) {
+  EXPECT_FALSE(pc::mcb::StartProcess("/dev/full", 0x100));
+  EXPECT_EQ(pc::mcb::ProgramSegment(), 0);
+}
+
 TEST_F(SharedMemory, DamagedFileIsLaidOutAfresh) {
   std::ofstream(path_, std::ios::binary) << std::string(pc::mem::ConventionalEnd(), '\xEE');
   ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
