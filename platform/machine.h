@@ -8,8 +8,19 @@
 
 namespace pc {
 
-enum class Adapter { Mda, Hercules, Cga, EgaMono, EgaColour, VgaMono, VgaColour, McgaMono, McgaColour,
-                     EgaSwitch6, VgaMonoOnColour };
+enum class Adapter {
+  Mda,
+  Hercules,
+  Cga,
+  EgaMono,
+  EgaColour,
+  VgaMono,
+  VgaColour,
+  McgaMono,
+  McgaColour,
+  EgaSwitch6,
+  VgaMonoOnColour
+};
 
 struct DriveConfig {
   std::string host;       // host directory that holds the drive's files
@@ -17,27 +28,28 @@ struct DriveConfig {
 };
 
 struct PortConfig {
-  std::string target;     // "spool:<dir>", "file:<path>", "device:<path>", "cups:<queue>", "none", "sim"
+  std::string
+      target;  // "spool:<dir>", "file:<path>", "device:<path>", "cups:<queue>", "none", "sim"
   double idle_seconds = 2;
 };
 
 struct Profile {
-  std::string source;                 // the file it was read from, empty for all defaults
-  std::string home;                   // $QVT_HOME
-  std::map<char, DriveConfig> drives; // 'A'..'Z'
-  int dos_version = 622;              // major * 100 + minor
+  std::string source;                  // the file it was read from, empty for all defaults
+  std::string home;                    // $QVT_HOME
+  std::map<char, DriveConfig> drives;  // 'A'..'Z'
+  int dos_version = 622;               // major * 100 + minor
   std::string dos_cwd = "C:\\QVT";
   std::string dos_path = "C:\\QVT";
   std::string dos_home = "C:\\QVT\\";
-  int floppies = 1;                   // 0 means the equipment word says none... see EquipmentWord()
+  int floppies = 1;  // floppy drives in the equipment word (0: none)
   int printers = 2;
   int serial = 1;
   Adapter adapter = Adapter::VgaColour;
   int memory_kb = 640;
   PortConfig lpt[2];
   bool sound_bell = true;
-  int alt_wait_ms = 25;               // how long a lone ESC waits for the key it may prefix
-  bool virtual_clock = false;         // tests: ticks move only when told
+  int alt_wait_ms = 25;        // how long a lone ESC waits for the key it may prefix
+  bool virtual_clock = false;  // tests: ticks move only when told
 };
 
 // A profile line that cannot be used: the message names the file and the line.
