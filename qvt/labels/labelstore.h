@@ -23,8 +23,9 @@ bool WriteIndex();
 void SortIndex();
 // Length of the data file + 16: the address of a record appended next.
 int32_t NewRecordAddress();
-// Stores key and a new address in entry n and appends the record held in the line fields.
-void AppendRecord(const std::string& key, int16_t n);
+// Appends the record held in the line fields and stores key and its address in entry n; false,
+// with entry n as it was, when the record could not be written whole.
+bool AppendRecord(const std::string& key, int16_t n);
 // Writes a record to the file open in the slot: the header line, then the first lines line
 // fields without their trailing blanks. False when a write failed.
 bool WriteRecord(int16_t slot, const std::string& header, int16_t lines);

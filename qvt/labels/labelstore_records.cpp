@@ -77,18 +77,19 @@ int32_t NewRecordAddress() {
   return h < 0 ? 0 : pc::dos::Length(h) + kHeaderBytes + 1;
 }
 
-void AppendRecord(const std::string& key, int16_t n) {
+bool AppendRecord(const std::string& key, int16_t n) {
   const int32_t address = NewRecordAddress();
-  if (address <= 0) return;
+  if (address <= 0) return false;
   const int16_t lines = std::clamp<int16_t>(console::ParseNumber(FieldValues[3]), 0, kLineFields);
   // The index may point only at a record that is whole on the disk.
   if (!WriteRecord(kSlotData, RecordHeaderLine('A'), lines) ||
       !pc::dos::Commit(SlotHandle(kSlotData)))
-    return;
+    return false;
   std::string stored = key;
   std::replace(stored.begin(), stored.end(), '"', '\'');
-  if (!StoreAt(IndexKeys, n, stored)) return;
+  if (!StoreAt(IndexKeys, n, stored)) return false;
   IndexAddresses[size_t(n)] = address;
+  return true;
 }
 
 bool WriteRecord(int16_t slot, const std::string& header, int16_t lines) {

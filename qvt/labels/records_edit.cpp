@@ -114,34 +114,36 @@ bool SaveAllowed() {
   return MsgNum == 0;
 }
 
-// Writes the record on the screen under the key. The new copy is appended before the old one
-// is marked superseded, so a save cut short at any write leaves the old copy readable.
-void StoreRecord(const std::string& key) {
+// Writes the record on the screen under the key; false when its new copy could not be written,
+// and then the index and the old copy are as they were. The new copy is appended before the
+// old one is marked superseded, so a save cut short at any write leaves the old copy readable.
+bool StoreRecord(const std::string& key) {
   if (EditState == kNewRecord) {
+    if (!AppendRecord(key, int16_t(RecordCount + 1))) return false;
     ++RecordCount;
     CurrentRecord = RecordCount;
-    AppendRecord(key, CurrentRecord);
     ShowFreeSpace();
   } else if (EditState == kLinesChanged) {
     const int32_t old_address = std::abs(IndexAddresses[size_t(CurrentRecord)]);
-    AppendRecord(key, CurrentRecord);
+    if (!AppendRecord(key, CurrentRecord)) return false;
     SetRecordStatus('U', old_address);
     ++SupersededCount;
   } else {
     IndexKeys[size_t(CurrentRecord)] = key;
   }
+  return true;
 }
 
-// The only record of a file is never removed: a blank record takes its place.
-void ReplaceByBlankRecord() {
-  int32_t& address = IndexAddresses[size_t(CurrentRecord)];
-  address = std::abs(address);
-  const int32_t old_address = address;
+// The only record of a file is never removed: a blank, unmarked record takes its place. False
+// when it could not be written, and then the old one stays.
+bool ReplaceByBlankRecord() {
+  const int32_t old_address = std::abs(IndexAddresses[size_t(CurrentRecord)]);
   BlankLines();
   SetField(kFirstLine, UiText[69]);
-  AppendRecord(UiText[69], CurrentRecord);
+  if (!AppendRecord(UiText[69], CurrentRecord)) return false;
   SetRecordStatus('U', old_address);
   ++SupersededCount;
+  return true;
 }
 
 void RemoveCurrentRecord() {
@@ -245,17 +247,16 @@ void SaveRecord() {
   std::string key;
   if (!AskForKey(key)) {
     MsgNum = kMsgCancelled;
-    DISPMSG();
-    CLRROWS(16, 23, AttrBackdrop);
-    return;
+  } else if (!StoreRecord(key)) {
+    MsgNum = kMsgDiskLow;  // the lines stay on the screen, unsaved
+  } else {
+    SortIndexKeepingCurrent();
+    ReadRecord(CurrentRecord);
+    ShowStatus();
+    IndexDirty = true;
+    EditState = kAsStored;
+    MsgNum = kMsgDone;
   }
-  StoreRecord(key);
-  SortIndexKeepingCurrent();
-  ReadRecord(CurrentRecord);
-  ShowStatus();
-  IndexDirty = true;
-  EditState = kAsStored;
-  MsgNum = kMsgDone;
   DISPMSG();
   CLRROWS(16, 23, AttrBackdrop);
 }
@@ -273,11 +274,10 @@ void DeleteRecord() {
   console::PutText(UiText[67], 18, 38, AttrMark);
   if (!AskYes(kDeleteField)) {
     MsgNum = kMsgCancelled;
+  } else if (RecordCount == 1 && !ReplaceByBlankRecord()) {
+    MsgNum = kMsgDiskLow;
   } else {
-    if (RecordCount == 1)
-      ReplaceByBlankRecord();
-    else
-      RemoveCurrentRecord();
+    if (RecordCount > 1) RemoveCurrentRecord();
     IndexDirty = true;
     MsgNum = kMsgDone;
   }

@@ -83,6 +83,26 @@ TEST_F(RecordEdit, DeletingTheOnlyRecordLeavesOneBlankRecord) {
   EXPECT_EQ(qvt::IndexAddresses[1], int32_t(before.size() + 16));
 }
 
+TEST_F(RecordEdit, DeletingTheOnlyRecordKeepsItWhenTheBlankOneCannotBeWritten) {
+  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
+  MakeLabelFile("ONE", {{"Co", {"Smith & Co", "Leeds"}}});
+  OpenForCommands();
+  qvt::IndexAddresses[1] = -qvt::IndexAddresses[1];  // marked
+  const int32_t address = qvt::IndexAddresses[1];
+  const std::string before = DataFile();
+  script->Type("y\r");
+  pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+  ASSERT_TRUE(Run(qvt::DeleteRecord));
+  pc::dos::FailNthWrite(0, 0);
+  EXPECT_TRUE(Showing(14));
+  EXPECT_EQ(Keys(), std::vector<std::string>{"Co"});
+  EXPECT_EQ(qvt::IndexAddresses[1], address);
+  EXPECT_EQ(Line(1), "Smith & Co");
+  EXPECT_EQ(qvt::SupersededCount, 0);
+  EXPECT_FALSE(qvt::IndexDirty);
+  EXPECT_EQ(DataFile(), before);
+}
+
 TEST_F(RecordEdit, DeletingMovesTheFollowingEntriesUp) {
   struct Case {
     int16_t current;
@@ -241,6 +261,32 @@ TEST_F(RecordEdit, SavingRefusesWhatCannotBeSaved) {
     EXPECT_EQ(script->ScriptDone(), c.message == 7);
     EXPECT_EQ(qvt::EditState, state);
     EXPECT_EQ(Keys(), std::vector<std::string>{"A"});
+    EXPECT_EQ(DataFile(), before);
+    script = &pc::UseHeadless();
+  }
+}
+
+// A save whose record cannot be written, under an error handler that lets the program go on,
+// says so and keeps the typed lines unsaved, the index as it was and the old copy current.
+TEST_F(RecordEdit, ASaveThatCannotWriteTheRecordKeepsTheChangesUnsaved) {
+  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
+  for (int16_t button : {5, 7}) {
+    SCOPED_TRACE(button);
+    MakeLabelFile("FAIL", {{"A", {"Anne"}}});
+    OpenForCommands();
+    const std::string before = DataFile();
+    script->Pause(1).Type("Zed").Key(keys::kEsc);
+    ASSERT_TRUE(Run([button] { qvt::NewOrEditRecord(button); }));
+    const int16_t state = qvt::EditState;
+    script->Pause(1).Type("Z").Key(keys::kCtrlEnter).Type("y\r");
+    pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+    ASSERT_TRUE(Run(qvt::SaveRecord));
+    pc::dos::FailNthWrite(0, 0);
+    EXPECT_TRUE(Showing(14));
+    EXPECT_EQ(qvt::EditState, state);
+    EXPECT_EQ(Keys(), std::vector<std::string>{"A"});
+    EXPECT_EQ(qvt::SupersededCount, 0);
+    EXPECT_EQ(Line(1).substr(0, 3), "Zed");
     EXPECT_EQ(DataFile(), before);
     script = &pc::UseHeadless();
   }
