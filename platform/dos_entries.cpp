@@ -1,10 +1,12 @@
 // Directory entries by name: delete, rename, make and remove directories, attributes.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos_internal.h"
 
@@ -29,6 +31,20 @@ int16_t ResolveNewName(std::string_view to, const Resolved& source, Resolved& ta
   if (target.drive != source.drive) return kErrRenameAcrossDisks;
   if (target.device != detail::Device::None) return kErrPathAccess;
   return kErrNone;
+}
+
+bool EmptyHostDir(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return false;
+  bool empty = true;
+  while (dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return empty;
 }
 
 // The drive's current directory, or one that holds it, cannot be removed.
@@ -105,7 +121,10 @@ bool RemoveDir(std::string_view name) {
     if (r.leaf.empty() || HoldsCurrentDir(r)) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
     // Entries without a DOS name still count: the directory is not empty then.
-    return rmdir(r.path.c_str()) == 0 ? kErrNone : kErrPathAccess;
+    if (r.entry == r.path) return rmdir(r.path.c_str()) == 0 ? kErrNone : kErrPathAccess;
+    // Of a symlink only the link goes: the directory it leads to is another entry of the drive.
+    if (!EmptyHostDir(r.path)) return kErrPathAccess;
+    return detail::HostResult(unlink(r.entry.c_str()));
   });
 }
 

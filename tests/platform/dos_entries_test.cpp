@@ -49,6 +49,17 @@ TEST_F(DosTest, DeleteAndRenameOfASymlinkLeaveTheFileItLeadsTo) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(DosTest, RemoveDirOfASymlinkLeavesTheDirectoryItLeadsTo) {
+  fs::create_directories(Host("c/EMPTY"));
+  Put("c/FULL/X.TXT", "x");
+  fs::create_directory_symlink("EMPTY", Host("c/LINK"));
+  fs::create_directory_symlink("FULL", Host("c/TOFULL"));
+  ASSERT_TRUE(pc::dos::RemoveDir("LINK"));
+  EXPECT_FALSE(pc::dos::RemoveDir("TOFULL"));
+  EXPECT_EQ(errors_, std::vector<int16_t>{pc::kErrPathAccess});
+  EXPECT_EQ(FindAll("*.*", kAttrDirectory), "EMPTY FULL TOFULL");
+}
+
 TEST_F(DosTest, RenameMovesWithinADrive) {
   Put("c/old.txt", "content");
   Put("c/SUB/X", "");
