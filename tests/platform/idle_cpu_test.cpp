@@ -1,12 +1,12 @@
 // A program that waits for a key sleeps: over ten seconds it uses under 1% of one core.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -20,23 +20,11 @@ int WaitForOneKey() {
   return 0;
 }
 
-// User plus system time of a process, in seconds, from /proc/<pid>/stat.
+// User plus system time of a process, in seconds: fields 14 and 15 of /proc/<pid>/stat.
 double CpuSeconds(pid_t pid) {
-  std::string stat;
-  char buf[1024];
-  int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
-  if (fd < 0) return -1;
-  ssize_t n = ::read(fd, buf, sizeof buf);
-  ::close(fd);
-  stat.assign(buf, n > 0 ? size_t(n) : 0);
-  // Fields after the command name: state is field 3, utime 14 and stime 15.
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
+  std::vector<std::string> fields = termtest::StatFields(pid);
+  if (fields.size() < 13) return -1;
+  long utime = std::stol(fields[14 - 3]), stime = std::stol(fields[15 - 3]);
   return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 

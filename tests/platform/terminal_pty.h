@@ -18,13 +18,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc.h"
 #include "tests/platform/terminal_vterm.h"
 
 namespace termtest {
+
+// The fields of /proc/<pid>/stat after the command name, from field 3 (the state letter) on;
+// nothing when the process is gone.
+inline std::vector<std::string> StatFields(pid_t pid) {
+  char buf[1024];
+  int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
+  if (fd < 0) return {};
+  ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  std::string stat(buf, n > 0 ? size_t(n) : 0);
+  size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return {};
+  std::istringstream rest(stat.substr(paren + 1));
+  std::vector<std::string> fields;
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
 
 struct PtyRun {
   int master = -1;
@@ -123,15 +142,8 @@ struct PtyRun {
 
   // The program's state letter in /proc (R, S, T for stopped...).
   char State() const {
-    std::string stat;
-    char buf[512];
-    int fd = ::open(("/proc/" + std::to_string(program) + "/stat").c_str(), O_RDONLY);
-    if (fd < 0) return '?';
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    stat.assign(buf, n > 0 ? size_t(n) : 0);
-    size_t paren = stat.rfind(')');
-    return paren + 2 < stat.size() ? stat[paren + 2] : '?';
+    std::vector<std::string> fields = StatFields(program);
+    return fields.empty() ? '?' : fields[0][0];
   }
 
   // The terminal's settings are back to what they were before the program took it.
