@@ -1,5 +1,7 @@
 // Creating a label file: one blank record in the label format now in force. The new file is
 // not selected; the selection before the command is in force again when it ends.
+#include <string>
+
 #include "platform/dos.h"
 #include "qvt/console/files.h"
 #include "qvt/console/screen.h"
@@ -23,10 +25,8 @@ namespace {
 constexpr int16_t kNameField = 29, kGoAheadField = 1;
 constexpr int16_t kEsc = 27, kMsgNotFound = 29;
 // The blank record: 7 lines of 36 characters, the first one text 69.
-constexpr const char* kBlankRecordHeader = ".@A0736000000";
+const std::string kBlankRecordHeader = ".@A0736000000";
 constexpr int16_t kBlankRecordEmptyLines = 6;
-// Its body: after the 34 bytes of the file header line and the 15 of the record header.
-constexpr int32_t kFirstAddress = 50;
 
 void DrawPanel() {
   PANEL(6, 2, 18, 79, 147, AttrPanel);
@@ -42,19 +42,21 @@ bool InstallScratchAs(bool written, const std::string& final_name) {
 }
 
 bool WriteNewLabelFile() {
-  const std::string base = LabelDir + LabelName;
+  const std::string base = LabelDir + LabelName, header = FileHeaderLine();
+  // The blank record's body follows the file header and the record header, each with CR LF.
+  const int32_t first_address = int32_t(header.size() + 2 + kBlankRecordHeader.size() + 2) + 1;
   // The index goes first. The name passed the check because no data file has it, so an index
   // of that name is a leftover that no record of the new file is in: it is replaced. And
   // should the program stop between the two files, only such a leftover remains, which the
   // next try replaces, instead of a data file without index that blocks the name.
   OpenScratchWrite();
   bool written = WriteLine(kSlotScratch, VersionTag + "001000000000000") &&
-                 WriteLine(kSlotScratch, IndexEntryLine(UiText[69], kFirstAddress, false));
+                 WriteLine(kSlotScratch, IndexEntryLine(UiText[69], first_address, false));
   if (!InstallScratchAs(written, base + ".IDX")) return false;
 
   OpenScratchWrite();
-  written = WriteLine(kSlotScratch, FileHeaderLine()) &&
-            WriteLine(kSlotScratch, kBlankRecordHeader) && WriteLine(kSlotScratch, UiText[69]);
+  written = WriteLine(kSlotScratch, header) && WriteLine(kSlotScratch, kBlankRecordHeader) &&
+            WriteLine(kSlotScratch, UiText[69]);
   for (int16_t k = 0; k < kBlankRecordEmptyLines; ++k)
     written = written && WriteLine(kSlotScratch, "");
   return InstallScratchAs(written, base + ".LBL");
