@@ -53,15 +53,22 @@ bool ParseDosVersion(const std::string& v, int& out) {
 
 bool ParseAdapter(const std::string& v, Adapter& out) {
   static const std::pair<const char*, Adapter> names[] = {
-      {"mda", Adapter::Mda},           {"monochrome", Adapter::Mda},
-      {"hercules", Adapter::Hercules}, {"cga", Adapter::Cga},
-      {"ega-mono", Adapter::EgaMono},  {"ega", Adapter::EgaColour},
-      {"ega-switch6", Adapter::EgaSwitch6}, {"vga-mono", Adapter::VgaMono},
-      {"vga", Adapter::VgaColour},     {"vga-mono-colour-port", Adapter::VgaMonoOnColour},
-      {"mcga-mono", Adapter::McgaMono}, {"mcga", Adapter::McgaColour},
+      {"mda", Adapter::Mda},
+      {"monochrome", Adapter::Mda},
+      {"hercules", Adapter::Hercules},
+      {"cga", Adapter::Cga},
+      {"ega-mono", Adapter::EgaMono},
+      {"ega", Adapter::EgaColour},
+      {"ega-switch6", Adapter::EgaSwitch6},
+      {"vga-mono", Adapter::VgaMono},
+      {"vga", Adapter::VgaColour},
+      {"vga-mono-colour-port", Adapter::VgaMonoOnColour},
+      {"mcga-mono", Adapter::McgaMono},
+      {"mcga", Adapter::McgaColour},
   };
+  std::string l = Lower(v);
   for (auto& [name, a] : names)
-    if (Lower(v) == name) return out = a, true;
+    if (l == name) return out = a, true;
   return false;
 }
 
@@ -100,7 +107,9 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     std::string& field = key == "dos.cwd" ? p.dos_cwd : key == "dos.path" ? p.dos_path : p.dos_home;
     field = v;
     for (char& c : field) c = char(std::toupper((unsigned char)c));
-    ok = key == "dos.path" || (v.size() >= 3 && v[1] == ':' && v[2] == '\\');
+    // The directories are full DOS paths: a drive letter, a colon, the root's backslash.
+    ok = key == "dos.path" ||
+         (v.size() >= 3 && std::isalpha((unsigned char)v[0]) && v[1] == ':' && v[2] == '\\');
     if (ok && key == "dos.home" && field.back() != '\\') field += '\\';
   } else if (key == "bios.floppies") {
     ok = ParseInt(v, 0, 4, p.floppies);
@@ -184,7 +193,9 @@ Profile LoadProfile() {
   return LoadProfileFile(path, home);
 }
 
-Profile& Machine() { return g_machine; }
+Profile& Machine() {
+  return g_machine;
+}
 
 uint16_t EquipmentWord(const Profile& p) {
   uint16_t w = 0;

@@ -9,7 +9,8 @@
 namespace {
 
 std::string WriteProfile(const std::string& text) {
-  auto path = std::filesystem::temp_directory_path() / ("qvt-profile-" + std::to_string(::getpid()) + ".ini");
+  auto path = std::filesystem::temp_directory_path() /
+              ("qvt-profile-" + std::to_string(::getpid()) + ".ini");
   std::ofstream(path) << text;
   return path.string();
 }
@@ -60,6 +61,8 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
       {"\n\nvideo.adapter = plasma\n", ", line 3: bad value \"plasma\" for video.adapter"},
       {"lpt1 = printer\n", ", line 1: bad value \"printer\" for lpt1"},
       {"drive.C.speed = 9\n", ", line 1: unknown key \"drive.c.speed\""},
+      {"dos.cwd = 1:\\QVT\n", ", line 1: bad value \"1:\\QVT\" for dos.cwd"},
+      {"[dos]\nhome = QVT\n", ", line 2: bad value \"QVT\" for dos.home"},
       {"just words\n", ", line 1: not a \"key = value\" line"},
   };
   for (const Case& c : cases) {
