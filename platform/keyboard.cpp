@@ -1,8 +1,11 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
+#include "platform/printer.h"
 
 namespace pc::kbd {
 
@@ -72,15 +75,21 @@ bool BufferFull() {
   return SlotAfter(Tail()) == Head();
 }
 
+// A program at the keyboard is between print jobs more often than not: the job it printed last
+// ends here once the port has been quiet long enough, so that it reaches the printer while the
+// user reads the screen.
 uint16_t ReadKey() {
   while (Empty()) {
+    printer::EndIdleJobs(false);
     CurrentBackend().Present();
-    CurrentBackend().Wait(clock::Serial() + clock::kTicksPerDay, true);
+    CurrentBackend().Wait(std::min(clock::Serial() + clock::kTicksPerDay, printer::NextJobEnd()),
+                          true);
   }
   return TakeHead();
 }
 
 int32_t PeekKey() {
+  printer::EndIdleJobs(false);
   CurrentBackend().Pump();
   PresentThrottled();
   return Empty() ? -1 : mem::PeekWord(kBda, Head());

@@ -9,8 +9,7 @@
 namespace pc::kbd {
 
 // Shift-flag bits of 0040:0017.
-constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08,
-                  kNumLock = 0x20;
+constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08, kNumLock = 0x20;
 
 // One key as the keyboard interrupt sees it: the BIOS key word (scan code * 256 + character)
 // and the shift state held while it was pressed.
@@ -30,7 +29,8 @@ void Press(const KeyEvent& key);
 // True when the buffer has no free slot: the next key would be dropped.
 bool BufferFull();
 
-// BIOS keyboard service 00h: waits for a key and returns its word.
+// BIOS keyboard service 00h: waits for a key and returns its word. Both this and PeekKey end
+// the print jobs whose ports have gone quiet (printer::EndIdleJobs).
 uint16_t ReadKey();
 // Service 01h: the next key word without taking it, or -1 when the buffer is empty. Input
 // waiting at the terminal is taken in first.

@@ -1,6 +1,9 @@
 #include "platform/printer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -35,9 +38,13 @@ Port* Installed(int port) {
   return &g_ports[size_t(port)];
 }
 
+// The clock serial from which the port's job has been idle long enough to end.
+int64_t JobEnd(const Port& p) {
+  return p.last_byte + std::max<int64_t>(1, int64_t(std::ceil(p.idle_ticks)));
+}
+
 bool IdleLongEnough(const Port& p) {
-  int64_t idle = clock::Serial() - p.last_byte;
-  return idle > 0 && double(idle) >= p.idle_ticks;
+  return clock::Serial() >= JobEnd(p);
 }
 
 void EndJob(Port& p) {
@@ -95,6 +102,13 @@ bool DeviceWrite(int port, const uint8_t* data, int32_t count) {
 void EndIdleJobs(bool at_exit) {
   for (Port& p : g_ports)
     if (p.in_job && (at_exit || IdleLongEnough(p))) EndJob(p);
+}
+
+int64_t NextJobEnd() {
+  int64_t end = INT64_MAX;
+  for (const Port& p : g_ports)
+    if (p.in_job) end = std::min(end, JobEnd(p));
+  return end;
 }
 
 Simulated& Sim(int port) {

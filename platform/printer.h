@@ -22,6 +22,8 @@ bool DeviceWrite(int port, const uint8_t* data, int32_t count);
 // Ends the current job of every port that has been idle long enough (all of them when
 // at_exit): a spool file is closed, a CUPS job submitted.
 void EndIdleJobs(bool at_exit);
+// The clock serial at which EndIdleJobs will end the first open job; INT64_MAX with none.
+int64_t NextJobEnd();
 
 // The simulated target of a test ("sim" in the profile): its status and faults, and the bytes
 // it received.

@@ -12,6 +12,8 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
@@ -214,6 +216,39 @@ TEST_F(PrinterPort, FileAndDeviceTargetsReceiveEveryJob) {
     EndIdleJobs(true);
   }
   EXPECT_EQ(Contents(file), "old|one|two|one|two|");
+}
+
+// A label printed before the program waits for the user reaches the printer once the port
+// has been quiet long enough, not when the program ends.
+TEST_F(PrinterPort, AJobEndsWhileTheProgramWaitsForAKey) {
+  fs::path file = dir_ / "out.prn";
+  for (bool polling : {false, true}) {
+    SCOPED_TRACE(polling ? "polling" : "reading");
+    fs::remove(file);
+    Attach("file:" + file.string());
+    pc::Headless& script = pc::UseHeadless();
+    ASSERT_TRUE(Write("label"));
+    int64_t printed = pc::clock::Serial();
+    script.Pause(100).Type("x");
+    if (polling)
+      while (pc::kbd::PeekKey() < 0) pc::kbd::IdleUntilEvent();
+    else
+      ASSERT_EQ(pc::kbd::ReadKey(), 0x2D78);
+    EXPECT_EQ(pc::clock::Serial(), printed + 100);
+    EXPECT_EQ(Contents(file), "label");
+    pc::SetBackend(nullptr);
+  }
+}
+
+// What a program waits for at the keyboard when nothing is printing: only the key.
+TEST_F(PrinterPort, AWaitForAKeyWithNoJobOpenIsOneWait) {
+  Attach("file:" + (dir_ / "out.prn").string());
+  pc::Headless& script = pc::UseHeadless();
+  script.Pause(1000).Type("x");
+  ASSERT_EQ(pc::kbd::ReadKey(), 0x2D78);
+  EXPECT_EQ(pc::clock::Serial(), 1000);
+  EXPECT_EQ(script.Presents(), 1);
+  pc::SetBackend(nullptr);
 }
 
 TEST_F(PrinterPort, DeviceThatDisappearsTimesOut) {
