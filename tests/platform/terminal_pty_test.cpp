@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "platform/backend.h"
-
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/video.h"
