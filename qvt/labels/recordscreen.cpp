@@ -5,6 +5,7 @@
 #include "qvt/console/screen.h"
 #include "qvt/core/mainmenu.h"
 #include "qvt/core/state.h"
+#include "qvt/labels/filecmds.h"
 #include "qvt/labels/filer.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/ui/butthlr.h"
@@ -57,8 +58,13 @@ bool LeaveScreen() {
   if (EditState > kOpenedForEdit) return false;
   FileClose(kSlotData);
   FileClose(kSlotIndex);
+  // The index in memory is the only place that knows the records saved on this visit: when it
+  // cannot be written, the screen stays, so the user can make room and leave again.
+  if (IndexDirty && !WriteIndex()) {
+    MsgNum = kMsgNoSpace;
+    return false;
+  }
   IndexLoaded = false;
-  if (IndexDirty) WriteIndex();
   return true;
 }
 

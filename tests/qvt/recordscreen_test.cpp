@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos.h"
+#include "platform/errors.h"
 #include "platform/headless.h"
 #include "qvt/labels/filer.h"
 #include "records_fixture.h"
@@ -76,6 +78,25 @@ TEST_F(RecordScreen, MarksReachTheIndexFileWhenTheScreenIsLeft) {
   EXPECT_GT(qvt::IndexAddresses[1], 0);
   EXPECT_LT(qvt::IndexAddresses[2], 0);
   EXPECT_GT(qvt::IndexAddresses[3], 0);
+}
+
+// An index that cannot be written keeps the screen open, so the marks are not lost; the next
+// Return writes it.
+TEST_F(RecordScreen, AnIndexThatCannotBeWrittenKeepsTheScreenOpen) {
+  script->Type("n\r").Type("m\r").Type("t\r").Type("r\r").Type("r\r");
+  std::vector<int16_t> raised;
+  pc::ScopedErrorHandler resume([&](int16_t code) {
+    raised.push_back(code);
+    return pc::ErrorAction::Resume;
+  });
+  pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+  EXPECT_TRUE(RunScreen());
+  EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDiskFull});
+  EXPECT_TRUE(script->ScriptDone()) << "the first Return left the screen";
+  qvt::IndexLoaded = false;
+  ASSERT_TRUE(qvt::CheckDataFile());
+  ASSERT_TRUE(qvt::LoadIndex());
+  EXPECT_LT(qvt::IndexAddresses[2], 0);
 }
 
 // A file whose data file is no label file ends the screen at once with the store's message.
