@@ -1,6 +1,7 @@
 #include "qvt/core/state.h"
 
 #include "platform/errors.h"
+#include "qvt/console/screen.h"
 #include "qvt/labels/filer.h"
 #include "qvt/printing/printer.h"
 #include "qvt/ui/scnsdvr.h"
@@ -102,6 +103,7 @@ void ResetState() {
   BlockRows.clear();
   BlockFull = 0;
 
+  console::ResetScreenState();  // a new program detects its display adapter afresh
   ForgetSlots();
   ResetStack();
   ResetWindows();
