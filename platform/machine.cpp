@@ -87,6 +87,14 @@ std::string HostDir(const Reader& r, const std::string& v) {
   return p.lexically_normal().string();
 }
 
+// A target's host path is read like a drive's: "~/" is the home directory, a relative path
+// starts at the profile's directory.
+std::string TargetWithHostPath(const Reader& r, const std::string& v) {
+  for (const char* kind : {"spool:", "file:", "device:"})
+    if (v.rfind(kind, 0) == 0) return kind + HostDir(r, v.substr(std::string(kind).size()));
+  return v;
+}
+
 // One key = value line; returns false with r.error set when it cannot be used.
 bool Apply(Reader& r, std::string key, const std::string& v) {
   Profile& p = r.profile;
@@ -122,7 +130,7 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
   } else if (key == "memory.kb") {
     ok = ParseInt(v, 64, 640, p.memory_kb);
   } else if (key == "lpt1" || key == "lpt2") {
-    ok = ParseTarget(v) && (p.lpt[key[3] - '1'].target = v, true);
+    ok = ParseTarget(v) && (p.lpt[key[3] - '1'].target = TargetWithHostPath(r, v), true);
   } else if (key == "lpt1.idle" || key == "lpt2.idle") {
     int s = 0;
     ok = ParseInt(v, 0, 3600, s) && (p.lpt[key[3] - '1'].idle_seconds = s, true);

@@ -31,6 +31,7 @@ TEST(Profile, ReadsEveryKindOfKey) {
       "drive.A = floppy\n"
       "drive.A.readonly = yes\n"
       "lpt2 = file:/tmp/out.prn\nlpt2.idle = 5\nsound = off\n"
+      "lpt1 = spool:jobs\n"
       "[dos]\nversion = 3.3\ncwd = c:\\labels\nhome = C:\\QVT\n"
       "[bios]\nfloppies = 2\nprinters = 1\n"
       "[video]\nadapter = hercules\n"
@@ -46,6 +47,7 @@ TEST(Profile, ReadsEveryKindOfKey) {
   EXPECT_EQ(p.adapter, pc::Adapter::Hercules);
   EXPECT_EQ(p.memory_kb, 256);
   EXPECT_EQ(p.lpt[1].target, "file:/tmp/out.prn");
+  EXPECT_EQ(p.lpt[0].target, "spool:" + (dir / "jobs").string());
   EXPECT_EQ(p.lpt[1].idle_seconds, 5);
   EXPECT_FALSE(p.sound_bell);
   std::filesystem::remove(path);
