@@ -20,6 +20,16 @@
 
 namespace qvttest {
 
+// The directory beside drive C: that KilledAtWrite copies the drive into, shown as drive D: so
+// a test can open what a crashed child left behind; the current directory stays C:\QVT.
+inline std::filesystem::path CopyDriveFor(const std::filesystem::path& drive_c) {
+  std::filesystem::path copy = drive_c.string() + "-copy";
+  pc::Machine().drives['D'].host = copy.string();
+  pc::dos::Reset();
+  pc::dos::ChangeDir("C:\\QVT");
+  return copy;
+}
+
 // Copies original to copy (replacing what copy held), then runs op in a child process whose
 // drive letter is mapped to copy, with no file open and the drive's current directory as it
 // was. True when the child was killed at write n; false when op ended before it. A child that

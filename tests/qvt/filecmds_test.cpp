@@ -25,25 +25,16 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/ui/dispmsg.h"
+#include "screen_reader.h"
 
 namespace {
 
 namespace keys = pc::keys;
 using pc::kbd::KeyEvent;
 
-std::string ReadShipped(const std::string& name) {
-  std::ifstream in(std::string(TEST_BINARY_DIR "/data/") + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-uint8_t Attr(int row, int col) {
-  return pc::video::Page()[(row - 1) * 160 + (col - 1) * 2 + 1];
-}
-std::string Text(int row, int col, int length) {
-  std::string out;
-  for (int c = col; c < col + length; ++c)
-    out += char(pc::video::Page()[(row - 1) * 160 + (c - 1) * 2]);
-  return out;
-}
+using qvttest::ReadShipped;
+const auto& Attr = qvttest::ScreenAttr;
+const auto& Text = qvttest::ScreenText;
 std::string Padded(std::string text, size_t length) {
   text.resize(length, ' ');
   return text;

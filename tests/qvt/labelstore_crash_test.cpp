@@ -16,11 +16,7 @@ class Crashes : public qvttest::LabelStoreTest {
  protected:
   void SetUp() override {
     LabelStoreTest::SetUp();
-    copy = drive_c.string() + "-copy";
-    // D: shows the copy that a crashed child left behind.
-    pc::Machine().drives['D'].host = copy.string();
-    pc::dos::Reset();
-    pc::dos::ChangeDir("C:\\QVT");
+    copy = qvttest::CopyDriveFor(drive_c);
   }
   void TearDown() override {
     std::filesystem::remove_all(copy);

@@ -21,29 +21,17 @@
 #include "qvt/console/screen.h"
 #include "qvt/core/startup.h"
 #include "qvt/core/state.h"
+#include "screen_reader.h"
 
 namespace {
 
 using pc::kbd::KeyEvent;
 namespace keys = pc::keys;
 
-std::string ReadShipped(const std::string& name) {
-  std::ifstream in(std::string(TEST_BINARY_DIR "/data/") + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-uint8_t Attr(int row, int col) {
-  return pc::video::Page()[(row - 1) * 160 + (col - 1) * 2 + 1];
-}
-std::string Text(int row, int col, int length) {
-  std::string out;
-  for (int c = col; c < col + length; ++c)
-    out += char(pc::video::Page()[(row - 1) * 160 + (c - 1) * 2]);
-  return out;
-}
-std::string Row(int row) {
-  return Text(row, 1, 80);
-}
+using qvttest::ReadShipped;
+const auto& Attr = qvttest::ScreenAttr;
+const auto& Text = qvttest::ScreenText;
+const auto& Row = qvttest::ScreenRow;
 
 class MainMenu : public qvttest::ProgramTest {
  protected:
@@ -181,7 +169,8 @@ TEST_F(MainMenu, TheInformationScreenAnswersEveryKeyButEscWithMessage3) {
   EXPECT_EQ(messages[1], blank);  // the screen has just opened
   for (size_t k = 2; k < 6; ++k) EXPECT_EQ(messages[k], MessageText(3)) << k;
   std::string title = "\xC9\xCD\xCD\xB5 QVT Labels \xC6" + std::string(15, '\xCD') +
-                      "\xB5 About QVT \xC6" + std::string(19, '\xCD') + "\xB5 F1 Help \xC6\xCD\xCD\xBB";
+                      "\xB5 About QVT \xC6" + std::string(19, '\xCD') +
+                      "\xB5 F1 Help \xC6\xCD\xCD\xBB";
   for (size_t k = 1; k < 6; ++k) EXPECT_EQ(panel_rows[k], title + "QVT keeps lists\xBC") << k;
   // Back on the main menu: the tip of message 23, the highlight on About again.
   EXPECT_EQ(Message(), MessageText(23));

@@ -22,10 +22,7 @@ class RecordCrash : public RecordsTest {
   void SetUp() override {
     RecordsTest::SetUp();
     UseFormat(36, 3);
-    copy = drive_c.string() + "-copy";
-    pc::Machine().drives['D'].host = copy.string();
-    pc::dos::Reset();
-    pc::dos::ChangeDir("C:\\QVT");
+    copy = qvttest::CopyDriveFor(drive_c);
   }
   void TearDown() override {
     std::filesystem::remove_all(copy);

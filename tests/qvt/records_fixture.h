@@ -22,13 +22,9 @@
 #include "qvt/labels/filer.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/recordscreen.h"
+#include "screen_reader.h"
 
 namespace qvttest {
-
-inline std::string ReadShipped(const std::string& name) {
-  std::ifstream in(std::string(TEST_BINARY_DIR "/data/") + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Drive C: in a directory of this process alone, so that test programs built in other
 // directories can run the same tests at the same time.
@@ -142,15 +138,8 @@ class RecordsTest : public OwnDriveTest {
     qvt::ReadRecord(qvt::CurrentRecord);
   }
 
-  static std::string Text(int row, int col, int length) {
-    std::string out;
-    for (int c = col; c < col + length; ++c)
-      out += char(pc::video::Page()[(row - 1) * 160 + (c - 1) * 2]);
-    return out;
-  }
-  static uint8_t Attr(int row, int col) {
-    return pc::video::Page()[(row - 1) * 160 + (col - 1) * 2 + 1];
-  }
+  static std::string Text(int row, int col, int length) { return ScreenText(row, col, length); }
+  static uint8_t Attr(int row, int col) { return ScreenAttr(row, col); }
   static std::string Line(int n) {
     std::string text = qvt::FieldValues[size_t(7 + n)];
     text.erase(text.find_last_not_of(' ') + 1);

@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "qvt/console/screen.h"
 #include "qvt/core/state.h"
+#include "screen_reader.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ class StartUp : public qvttest::ProgramTest {
     }
   }
 
-  static std::string Row(int row) {
-    std::string out;
-    for (int col = 0; col < pc::video::kColumns; ++col)
-      out += char(pc::video::Page()[(row - 1) * 160 + col * 2]);
-    return out;
-  }
+  static std::string Row(int row) { return qvttest::ScreenRow(row); }
 
   pc::Headless* script = nullptr;
   std::array<std::string, 26> report;
