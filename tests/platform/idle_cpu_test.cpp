@@ -30,7 +30,8 @@ double CpuSeconds(pid_t pid) {
 
 TEST(IdleCpu, AProgramWaitingForAKeyUsesUnderOnePercentOfACore) {
   termtest::PtyRun run;
-  ASSERT_TRUE(run.Start(WaitForOneKey, testing::TempDir() + "/idle-cpu"));
+  ASSERT_TRUE(
+      run.Start(WaitForOneKey, testing::TempDir() + "/idle-cpu-" + std::to_string(::getpid())));
   ASSERT_TRUE(run.ReadUntil([&] { return run.term.Row(0) == "W"; })) << run.term.Text();
   double before = CpuSeconds(run.program);
   auto start = std::chrono::steady_clock::now();

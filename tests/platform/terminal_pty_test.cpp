@@ -1,6 +1,7 @@
 // The whole terminal backend on a pseudo-terminal: the screen shows, keys arrive, and the
 // terminal comes back as it was on every way out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -16,7 +17,7 @@ namespace {
 using termtest::PtyRun;
 
 std::string Home(const char* name) {
-  return testing::TempDir() + "/terminal-pty-" + name;
+  return testing::TempDir() + "/terminal-pty-" + std::to_string(::getpid()) + "-" + name;
 }
 
 void Put(int row, int col, const char* text, uint8_t attr) {

@@ -1,6 +1,7 @@
 // The frame renderer through a real terminal emulator: what reaches the screen is what video
 // memory holds, in the right glyphs and colours, and only what changed is sent.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -278,7 +279,7 @@ void WriteTerminfo(const std::string& dir, const std::string& name, int colours,
 }
 
 TEST(TerminalStyle, FollowsTheConsoleAndTheTerminfoColours) {
-  std::string dir = testing::TempDir() + "/terminfo-style";
+  std::string dir = testing::TempDir() + "/terminfo-style-" + std::to_string(::getpid());
   WriteTerminfo(dir, "eight", 8, false);
   WriteTerminfo(dir, "many", 256, false);
   WriteTerminfo(dir, "deep", 0x1000000, true);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fixture.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -14,27 +15,13 @@
 
 namespace {
 
-class Items : public testing::Test {
+// Each test on a drive of its own: tests run side by side as separate processes.
+class Items : public qvttest::ProgramTest {
  protected:
-  void SetUp() override {
-    pc::BootForTest();
-    qvt::ResetState();
-    dir = std::filesystem::path(testing::TempDir()) / "items-c";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    pc::Machine().drives['C'].host = dir.string();
-    pc::dos::Reset();
-    pc::SetErrorHandler([this](int16_t code) {
-      errors.push_back(code);
-      return pc::ErrorAction::Resume;
-    });
-  }
   void Open(const std::string& bytes) {
-    std::ofstream(dir / "ITEMS.TXT", std::ios::binary) << bytes;
+    WriteFile("ITEMS.TXT", bytes);
     qvt::FileOpen(qvt::kSlotConfig, qvt::kModeRead, "C:\\ITEMS.TXT", 4096);
   }
-  std::filesystem::path dir;
-  std::vector<int16_t> errors;
 };
 
 TEST_F(Items, SeparatorsQuotesAndBlanks) {
@@ -58,8 +45,8 @@ TEST_F(Items, NumbersAndANewFileInTheSlot) {
 }
 
 TEST_F(Items, ASlotOpenInTheSameModeKeepsItsFile) {
-  std::ofstream(dir / "A.TXT") << "from a\r\n";
-  std::ofstream(dir / "B.TXT") << "from b\r\n";
+  WriteFile("A.TXT", "from a\r\n");
+  WriteFile("B.TXT", "from b\r\n");
   qvt::FileOpen(qvt::kSlotData, qvt::kModeRead, "C:\\A.TXT", 4096);
   qvt::FileOpen(qvt::kSlotData, qvt::kModeRead, "C:\\B.TXT", 4096);
   EXPECT_EQ(qvt::ReadItem(qvt::kSlotData), "from a");
