@@ -69,9 +69,9 @@ LabelFile Build(const std::string& header, const std::vector<Copy>& copies,
     ++count;
     entries += "\"" + c.key + "\"," + (c.marked ? "-" : " ") + std::to_string(address) + " \r\n";
   }
-  char head[8];
-  std::snprintf(head, sizeof head, "%03d", count);
-  f.index = ".LAB114" + std::string(head) + counters + "000000\r\n" + entries;
+  std::string head = std::to_string(count);
+  head.insert(0, head.size() < 3 ? 3 - head.size() : 0, '0');
+  f.index = ".LAB114" + head + counters + "000000\r\n" + entries;
   return f;
 }
 
