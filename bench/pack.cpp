@@ -14,9 +14,10 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "qvt/core/startup.h"
-#include "qvt/core/state.h"
+#include "qvt/app/reset.h"
+#include "qvt/app/startup.h"
 #include "qvt/labels/filecmds.h"
+#include "qvt/state/state.h"
 
 namespace {
 

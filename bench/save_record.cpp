@@ -8,8 +8,9 @@
 
 #include "platform/headless.h"
 #include "platform/pc.h"
-#include "qvt/core/state.h"
+#include "qvt/app/reset.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/state/state.h"
 
 namespace {
 

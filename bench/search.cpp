@@ -9,7 +9,8 @@
 
 #include "platform/headless.h"
 #include "platform/pc.h"
-#include "qvt/core/state.h"
+#include "qvt/app/reset.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/lab7xtrn.h"
 
 namespace {

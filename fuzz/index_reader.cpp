@@ -16,11 +16,13 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/mainmenu.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/app/mainmenu.h"
+#include "qvt/app/reset.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/labels/recordscreen.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
 
 namespace {
 

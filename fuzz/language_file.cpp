@@ -7,9 +7,10 @@
 
 #include "fuzz/fuzz_drive.h"
 #include "platform/errors.h"
-#include "qvt/core/language.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/app/reset.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/language.h"
+#include "qvt/state/state.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "platform/dos.h"
 #include "qvt/console/files.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
-#include "qvt/labels/lab7file.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/lab7file.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

@@ -11,6 +11,9 @@ namespace qvt {
 // Makes an existing label file the selected one, from a list when the name holds wildcards,
 // and may record it in QVT.CFG as the file to start with.
 void SelectLabelFile();
+// No label file is selected any more: the name of the one that was (gone or gone bad) stays
+// in field 26, LabelName becomes text 4 and LabelDir the empty text.
+void DeselectLabelFile();
 // Writes a new label file with one blank record; the selection stays as it was.
 void CreateLabelFile();
 // Rewrites the selected file with the current copy of each record only, in key order, which

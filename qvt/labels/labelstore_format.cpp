@@ -3,13 +3,13 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
-#include "qvt/labels/lab7file.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/labelstore_internal.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/lab7file.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
+#include "qvt/ui/fields.h"
 
 namespace qvt {
 

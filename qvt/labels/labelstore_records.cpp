@@ -8,12 +8,12 @@
 #include "platform/dos.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
-#include "qvt/labels/lab7file.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/labelstore_internal.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/lab7file.h"
+#include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
 
 namespace qvt {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "qvt/console/strings.h"
-#include "qvt/core/state.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 
@@ -39,6 +39,20 @@ void SetLineNavigation() {
   }
   FieldDefs[kFirstLine].flags = kLineFlags | kDownMoves;
   FieldDefs[size_t(kFirstLine + m - 1)].flags = kLineFlags | kUpMoves;
+}
+
+void ApplyLayout() {
+  auto number = [](size_t field) { return console::ParseNumber(FieldValues[field]); };
+  LabelFormat.LabelWidth = number(2);
+  LabelFormat.LinesPerLabel = number(3);
+  LabelFormat.LeftMargin = number(4);
+  LabelFormat.LineGap = number(5);
+  LabelFormat.ColumnGap = number(6);
+  LabelFormat.Copies = number(7);
+  LabelFormat.StyleCode = number(23);
+  LabelFormat.LabelsAcross = number(24);
+  FitLineFields();
+  SetLineNavigation();
 }
 
 }  // namespace qvt

@@ -3,11 +3,10 @@
 #include "qvt/labels/recordscreen.h"
 
 #include "qvt/console/screen.h"
-#include "qvt/core/mainmenu.h"
-#include "qvt/core/state.h"
 #include "qvt/labels/filecmds.h"
-#include "qvt/labels/filer.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/butthlr.h"
 #include "qvt/ui/cint2str.h"
 #include "qvt/ui/dispmsg.h"

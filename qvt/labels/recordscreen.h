@@ -57,5 +57,8 @@ int16_t LineCount();
 void FitLineFields();
 // Up and Down move between the shown line fields, stopping at the first and the last.
 void SetLineNavigation();
+// Takes the label format from the layout fields 2-7, 23 and 24 into LabelFormat, and fits the
+// line fields to it.
+void ApplyLayout();
 
 }  // namespace qvt

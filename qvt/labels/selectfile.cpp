@@ -7,15 +7,15 @@
 #include "qvt/console/files.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/config.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/mainmenu.h"
-#include "qvt/core/state.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/labels/recordscreen.h"
+#include "qvt/state/config.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/answer2.h"
 #include "qvt/ui/dispmsg.h"
+#include "qvt/ui/fields.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/screen.h"
 
@@ -159,6 +159,12 @@ void SelectLabelFile() {
     if (ANSWER2(field, answers) == 1) RecordAsStartFile();
     break;
   }
+}
+
+void DeselectLabelFile() {
+  SetField(26, LabelDir + LabelName);
+  LabelName = UiText[4];
+  LabelDir.clear();
 }
 
 }  // namespace qvt

@@ -3,7 +3,7 @@
 #include "platform/memory.h"
 #include "qvt/console/machine.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/scnsdvr.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
 
@@ -102,6 +102,10 @@ void BUTTHLR(int16_t& first, int16_t& last, int16_t& current, int16_t& show_help
       current = current == first ? last : int16_t(current - 1);
     }
   }
+}
+
+void DrawButtons(int16_t first, int16_t last) {
+  for (int16_t n = first; n <= last; ++n) DrawButton(n, AttrText);
 }
 
 }  // namespace qvt

@@ -4,7 +4,7 @@
 #include "platform/video.h"
 #include "qvt/console/machine.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/screen.h"
 

@@ -6,7 +6,7 @@
 #include "platform/tty.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/labvmenu.h"
 #include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"

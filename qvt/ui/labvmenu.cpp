@@ -7,7 +7,7 @@
 #include "platform/video.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/screen.h"
 

@@ -1,7 +1,7 @@
 #include "qvt/ui/rdef2.h"
 
 #include "platform/errors.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/scnsdvr.h"
 
 namespace qvt {

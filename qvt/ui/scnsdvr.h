@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

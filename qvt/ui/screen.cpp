@@ -6,7 +6,8 @@
 #include "platform/memory.h"
 #include "platform/video.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/console/strings.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 
@@ -74,6 +75,16 @@ void ShowCursor(bool visible) {
     SetCursorShape(uint8_t(CursorScan - 1), uint8_t(CursorScan));
   else
     SetCursorShape(0x27, 0x07);
+}
+
+void ShowText(int16_t n, int16_t row, int16_t col, int16_t attr) {
+  const std::string& text = UiText[size_t(n)];
+  int16_t position = 1;
+  for (int16_t line = row;; ++line) {
+    std::string piece = console::NextToken(position, text, "~");
+    if (!piece.empty()) console::PutText(piece, line, col, attr);
+    if (size_t(position) > text.size()) return;
+  }
 }
 
 }  // namespace qvt

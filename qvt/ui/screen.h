@@ -21,5 +21,8 @@ int16_t CURSVIS();
 void SetCursorShape(uint8_t start, uint8_t end);
 // Shows the cursor with the program's shape (lines CursorScan - 1 to CursorScan) or hides it.
 void ShowCursor(bool visible);
+// Writes text n as lines split at "~", one row each from row, col on; an empty piece leaves
+// its row as it is.
+void ShowText(int16_t n, int16_t row, int16_t col, int16_t attr);
 
 }  // namespace qvt

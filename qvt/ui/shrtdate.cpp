@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "qvt/console/strings.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"
 
 namespace qvt {

@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 
 namespace {
 

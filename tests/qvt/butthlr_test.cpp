@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 
 namespace {
 

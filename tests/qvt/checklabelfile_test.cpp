@@ -5,8 +5,8 @@
 #include "fixture.h"
 #include "platform/dos.h"
 #include "qvt/labels/checklabelfile.h"
-#include "qvt/labels/filer.h"
-#include "qvt/labels/lab7file.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/lab7file.h"
 
 namespace {
 

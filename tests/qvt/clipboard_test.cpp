@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "qvt/core/clipboard.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/app/reset.h"
+#include "qvt/state/clipboard.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 #include "tests/qvt/fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "qvt/core/config.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/config.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 #include "tests/qvt/fixture.h"
 
 namespace {

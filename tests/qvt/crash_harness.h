@@ -16,7 +16,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
 
 namespace qvttest {
 

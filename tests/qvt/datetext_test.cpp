@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"
 #include "qvt/ui/extract.h"
 #include "qvt/ui/shrtdate.h"

@@ -15,10 +15,11 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
+#include "qvt/app/fatal.h"
+#include "qvt/app/reset.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/config.h"
-#include "qvt/core/fatal.h"
-#include "qvt/core/state.h"
+#include "qvt/state/config.h"
+#include "qvt/state/state.h"
 #include "tests/qvt/fixture.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/startup.h"
-#include "qvt/core/state.h"
+#include "qvt/app/startup.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
+#include "qvt/ui/fields.h"
 #include "screen_reader.h"
 
 namespace {

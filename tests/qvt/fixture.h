@@ -15,7 +15,8 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "qvt/core/state.h"
+#include "qvt/app/reset.h"
+#include "qvt/state/state.h"
 
 namespace qvttest {
 

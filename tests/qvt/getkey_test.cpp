@@ -15,9 +15,9 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "qvt/core/rndmsg.h"
-#include "qvt/core/state.h"
 #include "qvt/printing/printer.h"
+#include "qvt/state/rndmsg.h"
+#include "qvt/state/state.h"
 
 namespace {
 

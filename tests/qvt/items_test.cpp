@@ -9,9 +9,9 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "qvt/core/items.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/items.h"
+#include "qvt/state/state.h"
 
 namespace {
 

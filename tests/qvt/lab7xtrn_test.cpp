@@ -9,7 +9,7 @@
 
 #include "platform/headless.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"
 #include "scnsdvr_fixture.h"

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "fixture.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/language.h"
-#include "qvt/core/mainmenu.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/app/mainmenu.h"
+#include "qvt/labels/recordscreen.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/language.h"
+#include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
 
 namespace qvttest {
 

@@ -8,7 +8,7 @@
 #include "labelstore_fixture.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
-#include "qvt/core/startup.h"
+#include "qvt/app/startup.h"
 #include "qvt/labels/labelstore.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "labelstore_fixture.h"
-#include "qvt/labels/lab7file.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/state/lab7file.h"
 
 namespace {
 

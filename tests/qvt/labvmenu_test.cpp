@@ -10,7 +10,7 @@
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/screen.h"
 #include "scnsdvr_fixture.h"
 

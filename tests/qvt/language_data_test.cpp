@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fixture.h"
-#include "qvt/core/config.h"
-#include "qvt/core/language.h"
-#include "qvt/core/state.h"
+#include "qvt/state/config.h"
+#include "qvt/state/language.h"
+#include "qvt/state/state.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The language file: its ten blocks, the rows it draws, and what a faulty file does.
-#include "qvt/core/language.h"
+#include "qvt/state/language.h"
+#include "qvt/app/reset.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include "langfile.h"
 #include "platform/errors.h"
 #include "platform/video.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 
 namespace {
 

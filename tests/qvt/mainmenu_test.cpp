@@ -1,6 +1,8 @@
 // The main screen and its menu, run as the whole program on the shipped configuration and
 // English language file; and the main module's helpers.
-#include "qvt/core/mainmenu.h"
+#include "qvt/app/mainmenu.h"
+#include "qvt/labels/recordscreen.h"
+#include "qvt/ui/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/video.h"
+#include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/startup.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "screen_reader.h"
 
 namespace {

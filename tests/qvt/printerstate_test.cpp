@@ -10,8 +10,8 @@
 #include "platform/memory.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "qvt/core/state.h"
 #include "qvt/printing/printer.h"
+#include "qvt/state/state.h"
 
 namespace {
 

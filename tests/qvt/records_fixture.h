@@ -15,13 +15,13 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/core/fields.h"
-#include "qvt/core/mainmenu.h"
-#include "qvt/core/startup.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/app/mainmenu.h"
+#include "qvt/app/startup.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
 #include "screen_reader.h"
 
 namespace qvttest {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless.h"
-#include "qvt/core/startup.h"
+#include "qvt/app/startup.h"
 #include "records_fixture.h"
 
 namespace {

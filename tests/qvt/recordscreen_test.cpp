@@ -6,7 +6,7 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
 #include "records_fixture.h"
 
 namespace {

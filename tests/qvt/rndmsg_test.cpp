@@ -1,5 +1,5 @@
 // Idle tips: which messages RNDMSG picks and how evenly.
-#include "qvt/core/rndmsg.h"
+#include "qvt/state/rndmsg.h"
 
 #include <gtest/gtest.h>
 

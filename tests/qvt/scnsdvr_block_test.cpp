@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "scnsdvr_fixture.h"
 
 namespace {

@@ -13,8 +13,9 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/core/state.h"
+#include "qvt/app/reset.h"
 #include "qvt/printing/printer.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/scnsdvr.h"
 

@@ -12,7 +12,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
 #include "scnsdvr_fixture.h"
 

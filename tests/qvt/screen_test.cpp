@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/video.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/screen.h"
 #include "tests/qvt/fixture.h"

@@ -1,6 +1,6 @@
 // The label program coming up: the order of start-up, what it reads, what it draws, and how
 // it ends when something it needs is missing.
-#include "qvt/core/startup.h"
+#include "qvt/app/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/memory.h"
 #include "platform/video.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "screen_reader.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "qvt/core/items.h"
+#include "qvt/state/items.h"
 
 #include <array>
 
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "qvt/console/strings.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
 
 namespace qvt {
 

@@ -1,12 +1,8 @@
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 
 #include "platform/errors.h"
 #include "qvt/console/screen.h"
-#include "qvt/labels/filer.h"
-#include "qvt/printing/printer.h"
-#include "qvt/ui/scnsdvr.h"
-#include "qvt/ui/pushpop.h"
-#include "qvt/ui/window.h"
+#include "qvt/state/filer.h"
 
 namespace qvt {
 
@@ -51,7 +47,7 @@ int16_t PrintFault;
 std::vector<std::string> BlockRows;
 int16_t BlockFull;
 
-void ResetState() {
+void ResetGlobals() {
   UiText.assign(kTexts, {});
   MsgText.assign(kMessages, {});
   MsgNum = 0;
@@ -105,11 +101,6 @@ void ResetState() {
 
   console::ResetScreenState();  // a new program detects its display adapter afresh
   ForgetSlots();
-  ResetStack();
-  ResetWindows();
-  ForgetSavedTimeout();
-  ForgetPrinterState();
-  InsertMode = 0;
 }
 
 bool StoreAt(std::vector<std::string>& list, int n, const std::string& text) {

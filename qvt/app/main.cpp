@@ -1,6 +1,6 @@
 // QVT, the label program.
 #include "platform/pc.h"
-#include "qvt/core/startup.h"
+#include "qvt/app/startup.h"
 
 int main(int argc, char** argv) {
   // The program's own block: what it takes of the PC's memory before it checks what is left.

@@ -1,11 +1,11 @@
-#include "qvt/core/clipboard.h"
+#include "qvt/state/clipboard.h"
 
 #include <string>
 
 #include "platform/dos.h"
 #include "qvt/console/files.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

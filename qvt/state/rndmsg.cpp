@@ -1,4 +1,4 @@
-#include "qvt/core/rndmsg.h"
+#include "qvt/state/rndmsg.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "qvt/labels/lab7file.h"
+#include "qvt/state/lab7file.h"
 
 #include <string>
 
 #include "qvt/console/files.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

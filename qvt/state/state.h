@@ -86,9 +86,10 @@ extern int16_t PrintFault;
 extern std::vector<std::string> BlockRows;
 extern int16_t BlockFull;
 
-// Every variable and list back to its state before start-up, the file slots and the integer
-// stack empty (a fresh machine has no open files: call it after booting one).
-void ResetState();
+// Every variable and list back to its state before start-up, the file slots empty and the
+// display adapter to be detected afresh. ResetState (qvt/app/reset.h) resets the modules above
+// as well.
+void ResetGlobals();
 
 // Stores into entry n of a list, or raises 9 (an index outside the list) and stores nothing.
 bool StoreAt(std::vector<std::string>& list, int n, const std::string& text);

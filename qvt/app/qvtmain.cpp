@@ -1,13 +1,13 @@
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "platform/video.h"
+#include "qvt/app/mainmenu.h"
+#include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/clipboard.h"
-#include "qvt/core/mainmenu.h"
-#include "qvt/core/startup.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
 #include "qvt/printing/printer.h"
+#include "qvt/state/clipboard.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/screen.h"
 
 namespace qvt {

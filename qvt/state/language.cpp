@@ -1,11 +1,11 @@
-#include "qvt/core/language.h"
+#include "qvt/state/language.h"
 
 #include "platform/errors.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/items.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/items.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

@@ -1,4 +1,4 @@
-#include "qvt/core/fatal.h"
+#include "qvt/app/fatal.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "platform/video.h"
 #include "qvt/console/machine.h"
 #include "qvt/console/screen.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/screen.h"
 #include "qvt/ui/window.h"

@@ -1,7 +1,7 @@
-#include "qvt/core/fields.h"
+#include "qvt/ui/fields.h"
 
 #include "qvt/console/strings.h"
-#include "qvt/core/state.h"
+#include "qvt/state/state.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/rdef2.h"
 

@@ -1,4 +1,4 @@
-#include "qvt/core/config.h"
+#include "qvt/state/config.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include "common/qualifyp.h"
 #include "platform/dos.h"
 #include "qvt/console/strings.h"
-#include "qvt/core/items.h"
-#include "qvt/core/state.h"
-#include "qvt/labels/filer.h"
-#include "qvt/labels/lab7file.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/items.h"
+#include "qvt/state/lab7file.h"
+#include "qvt/state/state.h"
 
 namespace qvt {
 

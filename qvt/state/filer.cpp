@@ -1,4 +1,4 @@
-#include "qvt/labels/filer.h"
+#include "qvt/state/filer.h"
 
 #include <array>
 

@@ -1,0 +1,23 @@
+// Resetting every module of the label program at once, from the globals up to the printer.
+#include "qvt/app/reset.h"
+
+#include "qvt/printing/printer.h"
+#include "qvt/state/state.h"
+#include "qvt/ui/getkey.h"
+#include "qvt/ui/pushpop.h"
+#include "qvt/ui/scnsdvr.h"
+#include "qvt/ui/window.h"
+
+namespace qvt {
+
+void ResetState() {
+  ResetGlobals();
+  ResetStack();
+  ResetWindows();
+  InsertMode = 0;
+  ForgetSavedTimeout();
+  ForgetPrinterState();
+  SetStatusRefresh(ShowPrinterState);
+}
+
+}  // namespace qvt
