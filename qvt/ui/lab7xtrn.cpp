@@ -7,8 +7,8 @@
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
 #include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
 #include "qvt/ui/labvmenu.h"
-#include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/screen.h"
 #include "qvt/ui/window.h"
@@ -77,7 +77,8 @@ void Reset(int16_t& key) {
   g_search.text.clear();
   g_search.last_text.clear();
   ShowKeyLine("");
-  GETFLD(kSearchField);
+  // Its start text lies behind the line fields, which follow the label width on this screen.
+  ResetField(kSearchField);
   DISPFLD2(kSearchField, kSearchField);
   key = 1;
 }

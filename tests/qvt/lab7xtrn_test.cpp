@@ -12,6 +12,7 @@
 #include "qvt/state/state.h"
 #include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"
+#include "records_fixture.h"
 #include "scnsdvr_fixture.h"
 
 namespace {
@@ -339,6 +340,33 @@ TEST_F(RecordSearch, TheListWindowShowsItsTextsAndTheKeys) {
   EXPECT_EQ(keys_row, "\xFB   BRAVO   ");
   EXPECT_EQ(separator.substr(1, 78), "\xCC" + std::string(76, '\xCD') + "\xB9");
   EXPECT_EQ(help_row, "arrows choose");
+}
+
+// Find on the record screen with the shipped form, whose line fields take the label width: the
+// search field starts empty whatever that width is, so what is typed finds its key.
+class FindOnTheRecordScreen : public qvttest::RecordsTest {
+ protected:
+  void TearDown() override {
+    qvt::SearchHandler = nullptr;
+    qvt::ShowFoundRecord = nullptr;
+    RecordsTest::TearDown();
+  }
+};
+
+TEST_F(FindOnTheRecordScreen, TheSearchFieldStartsEmptyForEveryLabelWidth) {
+  MakeLabelFile("FIND", {{"JONES, A", {"Ann Jones"}}, {"SMITH, J", {"John Smith"}}});
+  OpenForCommands();
+  for (int width = 1; width <= 79; ++width) {
+    SCOPED_TRACE("label width " + std::to_string(width));
+    UseFormat(width, 3);
+    script = &pc::UseHeadless();
+    shown_messages.clear();
+    script->Type("smith");
+    EXPECT_FALSE(Run(qvt::FindRecord));  // still in the search field
+    EXPECT_EQ(qvt::FieldValues[19], "smith" + std::string(55, ' '));
+    EXPECT_EQ(Text(19, 13, 8), "SMITH, J");
+    EXPECT_FALSE(WasShown(32));
+  }
 }
 
 }  // namespace
