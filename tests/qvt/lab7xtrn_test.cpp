@@ -187,7 +187,8 @@ TEST_F(RecordSearch, BeginsWithFindsOnlyKeysThatStartWithTheText) {
       {"option off: in the middle", false, "ith", "ADAM SMITH"},
       {"option on: only in the middle is not found", true, "ith", ""},
       {"typing on narrows to a later key", true, "smithe", "SMITHERS"},
-      {"a wildcard at the start", true, "?mith", "SMITH"},
+      {"option off: a question mark stands for any character", false, "?mith", "ADAM SMITH"},
+      {"option on: a key must begin with the question mark itself", true, "?mith", ""},
       {"letters in either case", true, "SmItH", "SMITH"},
   };
   for (const Case& c : cases) {
@@ -201,6 +202,32 @@ TEST_F(RecordSearch, BeginsWithFindsOnlyKeysThatStartWithTheText) {
     EXPECT_EQ(seen.back().key, c.found);
     EXPECT_EQ(MessageLine(), *c.found ? "" : "not found");
     EXPECT_EQ(ScreenText(22, 6, 11), c.begins_with ? "begins: on " : "begins: off");
+  }
+}
+
+// The neighbour markers and PgUp/PgDn go by the place of the text itself in the key: a "?"
+// that found the key stands for no character there.
+TEST_F(RecordSearch, NeighboursHoldTheTextItselfAtItsPlace) {
+  Index({"JONES, A", "SMITH, J", "SMITH, S", "SMITHERS"});
+  struct Case {
+    const char* text;
+    Panel after_pgdn;
+  };
+  const Case cases[] = {
+      {"smith, ?", {"SMITH, J", false, false, 1}},
+      {"?mith,", {"SMITH, J", false, false, 1}},
+      {"smith,", {"SMITH, S", true, false, 0}},
+      {"mith", {"SMITH, S", true, true, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    auto seen = Find([&](pc::Headless& s) {
+      Text(s, text);
+      Keys(s, {k::kPgDn});
+    });
+    EXPECT_EQ(seen.back(), c.after_pgdn);
+    script = &pc::UseHeadless();
   }
 }
 
