@@ -131,7 +131,7 @@ TEST_F(RecordEdit, DeletingMovesTheFollowingEntriesUp) {
                                    : c.keys[size_t(c.current_after - 1)] == "B" ? "Bert"
                                                                                 : "Carol"));
     EXPECT_EQ(qvt::DeletedCount, 1);
-    EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  " + std::to_string(c.current_after) + " /  2");
+    EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  " + std::to_string(c.current_after) + " /  2");
     std::string expected = before;
     expected[size_t(address - 14)] = 'D';
     EXPECT_EQ(DataFile(), expected);
@@ -186,7 +186,7 @@ TEST_F(RecordEdit, AChangedRecordIsAppendedAndTheOldCopySuperseded) {
   EXPECT_EQ(Line(1), "Annette");
   // Saved unmarked, at its new place, and the screen says so.
   EXPECT_GT(qvt::IndexAddresses[3], 0);
-  EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  3 /  3");
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  3 /  3");
   EXPECT_EQ(Text(5, 14, int(qvt::UiText[22].size())), std::string(qvt::UiText[22].size(), ' '));
   EXPECT_EQ(qvt::SupersededCount, 1);
   std::string expected = before;
