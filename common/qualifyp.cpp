@@ -6,6 +6,7 @@
 #include "common/checkdrv.h"
 #include "platform/dos.h"
 #include "qvt/console/files.h"
+#include "qvt/console/strings.h"
 
 namespace common {
 
@@ -16,12 +17,6 @@ constexpr char kForbidden[] = "\"+,;<=>[]|";
 
 bool Forbidden(uint8_t code) {
   return (code >= 1 && code <= 32) || (code != 0 && std::strchr(kForbidden, code) != nullptr);
-}
-
-std::string Capitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return text;
 }
 
 // Takes the file specification apart from left to right. The stage says which parts may still
@@ -83,7 +78,7 @@ std::string QUALIFYP(const std::string& filespec, int16_t flags, int16_t& status
   if (flags & kMustExist) flags |= kNeedDirectory;
   if (flags & kNeedDirectory) flags |= kCheckDrive;
 
-  std::string typed = Capitals(filespec);
+  std::string typed = console::Capitals(filespec);
   if (typed.find('.') == std::string::npos) typed += '.';  // a name typed without extension
   status = ScanParts(typed, flags & kAllowWildcards, drive, directory, name, extension);
   if (status != kNameValid) return "";

@@ -35,6 +35,11 @@ bool MatchesAt(std::string_view text, size_t begin, std::string_view pattern, Fo
 
 }  // namespace
 
+std::string Capitals(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), Capital);
+  return text;
+}
+
 void Increment(int16_t& value) {
   value = int16_t(uint16_t(value) + 1);
 }
@@ -135,7 +140,7 @@ void RotateStrings(std::vector<std::string>& list, int16_t first, int16_t count)
 
 void FindInList(std::vector<std::string>& list, int16_t first, int16_t& count,
                 std::string& pattern) {
-  std::transform(pattern.begin(), pattern.end(), pattern.begin(), Capital);
+  pattern = Capitals(pattern);
   int elements = count + 1;
   count = -1;
   if (!InsideList(list, first, elements)) return;

@@ -20,6 +20,8 @@ int16_t SmallerOf(int16_t a, int16_t b);
 // 2^n for 0 <= n <= 31 (2^31 is the sign bit); 0 for any other n.
 int32_t PowerOfTwo(int16_t n);
 
+// The text with the letters a-z as capitals; every other character stays as it is.
+std::string Capitals(std::string text);
 // Code of the first character, -1 for an empty text.
 int16_t FirstCode(const std::string& text);
 // Leading blanks, one sign, then digits with blanks between them allowed; stops at any other

@@ -25,6 +25,7 @@ namespace qvt {
 namespace {
 constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgDiskLow = 14, kMsgOverflowNotSaved = 30,
                   kMsgFileFull = 34, kMsgNothingToSave = 35, kMsgNoKey = 36;
+constexpr int16_t kMsgNotAllowed = 8;  // a label line that would read as a record header
 constexpr int16_t kFirstLine = 8, kLastLine = 17, kLines = 10;
 constexpr int16_t kKeyField = 20, kSaveField = 21, kDeleteField = 22, kDropField = 33;
 constexpr int16_t kKeyLength = 60, kMaxParts = 20, kYes = 1, kEsc = 27;
@@ -68,6 +69,14 @@ std::vector<std::string> RecipeParts(const std::string& recipe) {
 
 std::vector<std::string> LineTexts() {
   return {FieldValues.begin() + kFirstLine, FieldValues.begin() + kLastLine + 1};
+}
+
+// The first line field up to last whose text begins with ".@": the data file would read it as
+// the header of another record. 0 when there is none.
+int16_t LineLikeAHeader(int16_t last) {
+  for (int16_t f = kFirstLine; f <= last; ++f)
+    if (FieldValues[size_t(f)].starts_with(".@")) return f;
+  return 0;
 }
 
 void BlankLines() {
@@ -228,8 +237,17 @@ void NewOrEditRecord(int16_t button) {
   } else if (EditState == kAsStored) {
     EditState = kOpenedForEdit;
   }
-  int16_t first = kFirstLine, last = int16_t(kFirstLine + LineCount() - 1), current = kFirstLine;
-  SCNSDVR(first, last, current, FieldDefs, FieldValues);
+  // However the lines were typed or pasted, the editor is left only without such a line.
+  const int16_t last_line = int16_t(kFirstLine + LineCount() - 1);
+  for (int16_t current = kFirstLine; current != 0;) {
+    int16_t first = kFirstLine, last = last_line;
+    SCNSDVR(first, last, current, FieldDefs, FieldValues);
+    current = LineLikeAHeader(last_line);
+    if (current != 0) {
+      MsgNum = kMsgNotAllowed;
+      DISPMSG();
+    }
+  }
   if (!is_new && LineTexts() != before) {
     EditState = kLinesChanged;
     IndexAddresses[size_t(CurrentRecord)] = std::abs(IndexAddresses[size_t(CurrentRecord)]);

@@ -1,7 +1,6 @@
 #include "qvt/ui/answer2.h"
 
-#include <cctype>
-
+#include "qvt/console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/pushpop.h"
@@ -18,9 +17,7 @@ constexpr int16_t kMsgAnswerNotPossible = 3;
 // answer that is not one of them. An empty field is no answer at all.
 int16_t AnswerPosition(const std::string& typed, const std::string& answers) {
   if (typed.empty()) return 0;
-  std::string capital = typed;
-  for (char& c : capital) c = char(std::toupper(uint8_t(c)));
-  size_t at = answers.find(capital);
+  size_t at = answers.find(console::Capitals(typed));
   return at == std::string::npos ? 0 : int16_t(at + 1);
 }
 

@@ -1,8 +1,7 @@
 #include "qvt/ui/butthlr.h"
 
-#include <cctype>
-
 #include "qvt/console/screen.h"
+#include "qvt/console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
@@ -34,11 +33,6 @@ void ShowDescription(int16_t n) {
   console::PutText(line, 22, 2, AttrText);
 }
 
-std::string Capitals(std::string text) {
-  for (char& c : text) c = char(std::toupper(uint8_t(c)));
-  return text;
-}
-
 // The next button after current, round from last to first, whose caption starts with the
 // letter; current itself comes last, so a letter that only it has keeps it.
 int16_t NextWithLetter(int16_t first, int16_t last, int16_t current, const std::string& letter) {
@@ -57,7 +51,7 @@ bool WaitForBarKey(int16_t current, const std::string& accepted, std::string& le
     HelpContext = int16_t(100 * HelpScreen + current);
     int16_t no_cursor = 0;
     GETKEY(no_cursor);
-    letter = Capitals(KeyText);
+    letter = console::Capitals(KeyText);
     if (!letter.empty() && accepted.find(letter) != std::string::npos) return true;
     if (KeyCode == kEnter || KeyCode == kUp || KeyCode == kDown || KeyCode == kLeft ||
         KeyCode == kRight)

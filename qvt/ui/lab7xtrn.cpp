@@ -7,8 +7,8 @@
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
 #include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
 #include "qvt/ui/labvmenu.h"
-#include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/screen.h"
 #include "qvt/ui/window.h"
@@ -35,29 +35,17 @@ struct SearchState {
 };
 SearchState g_search;
 
-char Capital(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+// The text (in capitals) at 0-based place begin of the key, whose letters count as capitals.
+// A "?" here is only a question mark: just the search through the list, FindInList, takes it
+// for any character.
+bool HoldsAt(const std::string& key, size_t begin, const std::string& text) {
+  return begin <= key.size() && console::Capitals(key).compare(begin, text.size(), text) == 0;
 }
 
-// The pattern (capitals, "?" for any character) at 0-based place begin of the key, whose
-// letters count as capitals.
-bool MatchesAt(const std::string& key, size_t begin, const std::string& pattern) {
-  if (begin + pattern.size() > key.size()) return false;
-  for (size_t i = 0; i < pattern.size(); ++i)
-    if (pattern[i] != '?' && pattern[i] != Capital(key[begin + i])) return false;
-  return true;
-}
-
-// 1-based place of the first match of the pattern in the key; 0 when there is none.
-int16_t PlaceIn(const std::string& key, const std::string& pattern) {
-  for (size_t begin = 0; begin + pattern.size() <= key.size(); ++begin)
-    if (MatchesAt(key, begin, pattern)) return int16_t(begin + 1);
-  return 0;
-}
-
-std::string Capitals(std::string text) {
-  for (char& c : text) c = Capital(c);
-  return text;
+// 1-based place of the text (in capitals) in the key; 0 when it is not there.
+int16_t PlaceIn(const std::string& key, const std::string& text) {
+  const size_t at = console::Capitals(key).find(text);
+  return at == std::string::npos ? int16_t(0) : int16_t(at + 1);
 }
 
 void ShowKeyLine(std::string text) {
@@ -77,7 +65,8 @@ void Reset(int16_t& key) {
   g_search.text.clear();
   g_search.last_text.clear();
   ShowKeyLine("");
-  GETFLD(kSearchField);
+  // Its start text lies behind the line fields, which follow the label width on this screen.
+  ResetField(kSearchField);
   DISPFLD2(kSearchField, kSearchField);
   key = 1;
 }
@@ -88,12 +77,12 @@ void ShowMatch() {
   const int16_t at = g_search.position;
   const std::string& key = IndexKeys[size_t(at)];
   ShowKeyLine(key);
-  const std::string pattern = Capitals(g_search.text);
-  const int16_t place = PlaceIn(key, pattern);
+  const std::string text = console::Capitals(g_search.text);
+  const int16_t place = PlaceIn(key, text);
   g_search.previous =
-      at > 1 && place > 0 && MatchesAt(IndexKeys[size_t(at - 1)], size_t(place - 1), pattern);
-  g_search.next = at < RecordCount && place > 0 &&
-                  MatchesAt(IndexKeys[size_t(at + 1)], size_t(place - 1), pattern);
+      at > 1 && place > 0 && HoldsAt(IndexKeys[size_t(at - 1)], size_t(place - 1), text);
+  g_search.next =
+      at < RecordCount && place > 0 && HoldsAt(IndexKeys[size_t(at + 1)], size_t(place - 1), text);
 }
 
 void DrawMarkers() {
@@ -128,7 +117,7 @@ void StepToNeighbour(bool there, int16_t step) {
 // The first entry from position on whose key holds the text (at its start when BeginsWith is
 // on); false when there is none.
 bool FindFromPosition() {
-  const std::string pattern = Capitals(g_search.text);
+  const std::string text = console::Capitals(g_search.text);
   for (;;) {
     int16_t passed = int16_t(RecordCount - g_search.position);
     std::string copy = g_search.text;
@@ -136,7 +125,7 @@ bool FindFromPosition() {
     if (passed < 0 || g_search.position + passed > RecordCount) return false;
     g_search.position = int16_t(g_search.position + passed);
     g_search.last_text = g_search.text;
-    if (!g_search.begins_with || MatchesAt(IndexKeys[size_t(g_search.position)], 0, pattern))
+    if (!g_search.begins_with || HoldsAt(IndexKeys[size_t(g_search.position)], 0, text))
       return true;
     if (g_search.position >= RecordCount) return false;
     ++g_search.position;

@@ -57,6 +57,13 @@ TEST(Strings, FirstCodeAndCharacterAccessUseUnsignedCodes) {
             "C");
 }
 
+// Only a-z: the letters of code page 437 above 127 and everything else stay.
+TEST(Strings, CapitalsTurnsOnlyTheLettersAToZ) {
+  EXPECT_EQ(console::Capitals("azAZ09 @[`{~?*.\\"), "AZAZ09 @[`{~?*.\\");
+  EXPECT_EQ(console::Capitals("m\x81ller \x84\xE1\x94"), "M\x81LLER \x84\xE1\x94");
+  EXPECT_EQ(console::Capitals(""), "");
+}
+
 TEST(Strings, TrimBlanksRemovesBlanksAndNulsAtBothEnds) {
   EXPECT_EQ(console::TrimBlanks(std::string(" \0 A B\0 ", 8)), "A B");
   EXPECT_EQ(console::TrimBlanks("\tA "), "\tA");

@@ -12,6 +12,7 @@
 #include "qvt/state/state.h"
 #include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"
+#include "records_fixture.h"
 #include "scnsdvr_fixture.h"
 
 namespace {
@@ -186,7 +187,8 @@ TEST_F(RecordSearch, BeginsWithFindsOnlyKeysThatStartWithTheText) {
       {"option off: in the middle", false, "ith", "ADAM SMITH"},
       {"option on: only in the middle is not found", true, "ith", ""},
       {"typing on narrows to a later key", true, "smithe", "SMITHERS"},
-      {"a wildcard at the start", true, "?mith", "SMITH"},
+      {"option off: a question mark stands for any character", false, "?mith", "ADAM SMITH"},
+      {"option on: a key must begin with the question mark itself", true, "?mith", ""},
       {"letters in either case", true, "SmItH", "SMITH"},
   };
   for (const Case& c : cases) {
@@ -200,6 +202,32 @@ TEST_F(RecordSearch, BeginsWithFindsOnlyKeysThatStartWithTheText) {
     EXPECT_EQ(seen.back().key, c.found);
     EXPECT_EQ(MessageLine(), *c.found ? "" : "not found");
     EXPECT_EQ(ScreenText(22, 6, 11), c.begins_with ? "begins: on " : "begins: off");
+  }
+}
+
+// The neighbour markers and PgUp/PgDn go by the place of the text itself in the key: a "?"
+// that found the key stands for no character there.
+TEST_F(RecordSearch, NeighboursHoldTheTextItselfAtItsPlace) {
+  Index({"JONES, A", "SMITH, J", "SMITH, S", "SMITHERS"});
+  struct Case {
+    const char* text;
+    Panel after_pgdn;
+  };
+  const Case cases[] = {
+      {"smith, ?", {"SMITH, J", false, false, 1}},
+      {"?mith,", {"SMITH, J", false, false, 1}},
+      {"smith,", {"SMITH, S", true, false, 0}},
+      {"mith", {"SMITH, S", true, true, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    auto seen = Find([&](pc::Headless& s) {
+      Text(s, text);
+      Keys(s, {k::kPgDn});
+    });
+    EXPECT_EQ(seen.back(), c.after_pgdn);
+    script = &pc::UseHeadless();
   }
 }
 
@@ -339,6 +367,33 @@ TEST_F(RecordSearch, TheListWindowShowsItsTextsAndTheKeys) {
   EXPECT_EQ(keys_row, "\xFB   BRAVO   ");
   EXPECT_EQ(separator.substr(1, 78), "\xCC" + std::string(76, '\xCD') + "\xB9");
   EXPECT_EQ(help_row, "arrows choose");
+}
+
+// Find on the record screen with the shipped form, whose line fields take the label width: the
+// search field starts empty whatever that width is, so what is typed finds its key.
+class FindOnTheRecordScreen : public qvttest::RecordsTest {
+ protected:
+  void TearDown() override {
+    qvt::SearchHandler = nullptr;
+    qvt::ShowFoundRecord = nullptr;
+    RecordsTest::TearDown();
+  }
+};
+
+TEST_F(FindOnTheRecordScreen, TheSearchFieldStartsEmptyForEveryLabelWidth) {
+  MakeLabelFile("FIND", {{"JONES, A", {"Ann Jones"}}, {"SMITH, J", {"John Smith"}}});
+  OpenForCommands();
+  for (int width = 1; width <= 79; ++width) {
+    SCOPED_TRACE("label width " + std::to_string(width));
+    UseFormat(width, 3);
+    script = &pc::UseHeadless();
+    shown_messages.clear();
+    script->Type("smith");
+    EXPECT_FALSE(Run(qvt::FindRecord));  // still in the search field
+    EXPECT_EQ(qvt::FieldValues[19], "smith" + std::string(55, ' '));
+    EXPECT_EQ(Text(19, 13, 8), "SMITH, J");
+    EXPECT_FALSE(WasShown(32));
+  }
 }
 
 }  // namespace

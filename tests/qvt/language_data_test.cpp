@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/video.h"
 #include "qvt/state/config.h"
 #include "qvt/state/language.h"
 #include "qvt/state/state.h"
@@ -148,6 +149,34 @@ const std::vector<Screen>& Screens() {
   return screens;
 }
 
+// Texts written with something right after them on their row: a number in fixed places, a
+// file name, another text. What follows may fill its places from the first one on, so such a
+// text ends in the blank between them (blank); text and what follows end by column last,
+// before the next thing on the row.
+struct Joined {
+  const char* what;
+  int text, row, col;
+  int follows;  // columns written after the text
+  bool blank;   // the text must end in a blank
+  int last;
+};
+const Joined kJoined[] = {
+    // The record and the count, three places each with " /" between; the free space at 40.
+    {"record counter", 71, 4, 6, 8, true, 38},
+    // The line number, 1 to 10 in three places, and ":" before the line field at column 14.
+    {"line caption", 41, 6, 2, 4, false, 12},
+    // 34 characters of the selected file; the printer state from column 43.
+    {"status row", 5, 25, 2, 34, true, 41},
+    {"status row of the file list", 119, 25, 2, 34, true, 41},
+    // The blank before the free bytes (ten digits at most) is written with them.
+    {"free space", 72, 4, 40, 11, false, 80},
+    // The import counters in five places: the lines read may fill them, labels are at most 300.
+    {"lines read", 120, 20, 24, 5, true, 80},
+    {"labels written", 122, 21, 24, 5, false, 80},
+    // The status byte with its leading blank.
+    {"printer status", 97, 8, 57, 4, false, 80},
+};
+
 // The headings of row 3: each one covers the one before, and the message line starts at 30.
 const int kHeadings[] = {6, 11, 21, 42, 82, 109, 110, 121, 130};
 // The fields answered with ANSWER2, and the letters each one takes.
@@ -238,6 +267,26 @@ TEST_P(LanguageData, EveryTextFitsItsPlace) {
   EXPECT_LE(Text(69).size(), 36u);
   EXPECT_LE(Text(124).size() + std::string(" 300)").size(), 60u);
   EXPECT_FALSE(Text(4).empty());
+}
+
+TEST_P(LanguageData, JoinedTextsKeepTheBlanksBetweenThem) {
+  for (const Joined& j : kJoined) {
+    SCOPED_TRACE(std::string(j.what) + ", text " + std::to_string(j.text));
+    const std::string& text = Text(j.text);
+    ASSERT_FALSE(text.empty());
+    if (j.blank) {
+      EXPECT_EQ(text.back(), ' ');
+    }
+    EXPECT_LE(j.col + int(text.size()) + j.follows - 1, j.last);
+  }
+  // The message line follows the headings at column 30, the version the title at column 63.
+  for (int n : kHeadings) EXPECT_EQ(Text(n).back(), ' ') << "heading " << n;
+  EXPECT_EQ(char(pc::video::Page()[61 * 2]), ' ') << "title at column 62";
+  // The spool file goes over text 167 from its 35th character: text 52 between blanks, the
+  // name, ")". What it covers is blanks only, so nothing of the description is lost.
+  EXPECT_EQ(Text(52).front(), ' ');
+  EXPECT_EQ(Text(52).back(), ' ');
+  EXPECT_EQ(Text(167).find_first_not_of(' ', 34), std::string::npos) << Text(167);
 }
 
 TEST_P(LanguageData, FieldsSitInTheirPanelsOnFreeCells) {

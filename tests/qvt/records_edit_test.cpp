@@ -2,8 +2,12 @@
 // them, on label files written with the store's functions.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/keydecode.h"
+#include "platform/video.h"
 #include "records_fixture.h"
 
 namespace {
@@ -127,7 +131,7 @@ TEST_F(RecordEdit, DeletingMovesTheFollowingEntriesUp) {
                                    : c.keys[size_t(c.current_after - 1)] == "B" ? "Bert"
                                                                                 : "Carol"));
     EXPECT_EQ(qvt::DeletedCount, 1);
-    EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  " + std::to_string(c.current_after) + " /  2");
+    EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  " + std::to_string(c.current_after) + " /  2");
     std::string expected = before;
     expected[size_t(address - 14)] = 'D';
     EXPECT_EQ(DataFile(), expected);
@@ -182,7 +186,7 @@ TEST_F(RecordEdit, AChangedRecordIsAppendedAndTheOldCopySuperseded) {
   EXPECT_EQ(Line(1), "Annette");
   // Saved unmarked, at its new place, and the screen says so.
   EXPECT_GT(qvt::IndexAddresses[3], 0);
-  EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  3 /  3");
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  3 /  3");
   EXPECT_EQ(Text(5, 14, int(qvt::UiText[22].size())), std::string(qvt::UiText[22].size(), ' '));
   EXPECT_EQ(qvt::SupersededCount, 1);
   std::string expected = before;
@@ -229,6 +233,65 @@ TEST_F(RecordEdit, QuotesInAKeyAreStoredAsApostrophes) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"A", "The 'Big' Shop"}));
   qvt::WriteIndex();
   EXPECT_NE(IndexFile().find("\"The 'Big' Shop\""), std::string::npos);
+}
+
+// A label line that begins with ".@" would read back as the header of another record. However
+// it got there, the editor is not left while such a line stands: message 8, the cursor on it.
+TEST_F(RecordEdit, ALineThatWouldStartARecordKeepsTheEditorOnIt) {
+  struct Case {
+    const char* name;
+    std::function<void(pc::Headless&)> keys;
+    int line;
+  };
+  const Case cases[] = {
+      {"typed, then left with Esc", [](pc::Headless& s) { s.Type(".@xyz").Key(keys::kEsc); }, 1},
+      {"typed, left with Enter, the editor left further down",
+       [](pc::Headless& s) { s.Type("Ann\r.@xyz\rLeeds").Key(keys::kEsc); }, 2},
+      {"pasted from the block clipboard with Alt+R",
+       [](pc::Headless& s) {
+         qvt::BlockRows = {"", "Bob", ".@B"};
+         qvt::BlockFull = -1;
+         s.Key(keys::Alt('r')).Key(keys::kEnter).Key(keys::kEsc);
+       },
+       2},
+      {"pasted from the terminal",
+       [](pc::Headless& s) {
+         std::vector<pc::kbd::KeyEvent> pasted;
+         pc::KeyDecoder().Feed("\x1b[200~Cy\r\n.@C\r\nZed\x1b[201~", pasted);
+         for (const auto& key : pasted) s.Key(key);
+         s.Key(keys::kEsc);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeLabelFile("HDR", {{"A", {"Anne"}}});
+    OpenForCommands();
+    script = &pc::UseHeadless();
+    c.keys(*script);
+    EXPECT_FALSE(Run([] { qvt::NewOrEditRecord(5); })) << "the editor was left";
+    EXPECT_TRUE(Showing(8));
+    const qvt::FieldDef& field = qvt::FieldDefs[size_t(7 + c.line)];
+    const pc::video::Cursor cursor = pc::video::GetCursor();
+    EXPECT_EQ(cursor.row + 1, field.row);
+    EXPECT_EQ(cursor.col + 1, field.col);
+  }
+}
+
+// Once the line no longer begins with ".@" the editor is left and the record is stored whole.
+TEST_F(RecordEdit, ALineRefusedAsAHeaderIsSavedOnceChanged) {
+  MakeLabelFile("HDR", {{"A", {"Anne"}}});
+  OpenForCommands();
+  const std::string before = DataFile();
+  script->Type("Ann\r.@xyz\rLeeds").Key(keys::kEsc).Pause(1).Key(keys::kDel).Key(keys::kEsc);
+  ASSERT_TRUE(Run([] { qvt::NewOrEditRecord(5); }));
+  EXPECT_TRUE(WasShown(8));
+  EXPECT_TRUE(script->ScriptDone());
+  script->Type("R1\r").Type("y\r");
+  ASSERT_TRUE(Run(qvt::SaveRecord));
+  EXPECT_EQ(DataFile(), before + RecordBytes('A', {"Ann", "@xyz", "Leeds"}));
+  qvt::ReadRecord(qvt::CurrentRecord);
+  EXPECT_EQ(Line(3), "Leeds");
 }
 
 // A refused save asks for no key and leaves the record, the files and EditState as they were.

@@ -92,7 +92,7 @@ TEST_F(RecordView, StepsGoInKeyOrderAndStopAtBothEnds) {
     seen.push_back(Line(1) + (Showing(6) ? "!" : ""));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"Bert", "Carol", "Carol!", "Bert", "Anne", "Anne!"}));
-  EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  1 /  3");
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  1 /  3");
 }
 
 // The drop question decides whether a step goes on; at an end the step reads the record again.

@@ -27,7 +27,7 @@ TEST_F(RecordScreen, OpensOnTheFirstRecordInKeyOrderWithItsStatus) {
   qvt::MsgNum = 0;
   EXPECT_FALSE(RunScreen());
   EXPECT_EQ(Text(3, 7, int(qvt::UiText[42].size())), qvt::UiText[42]);
-  EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  1 /  3");
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  1 /  3");
   const std::string free_text = qvt::UiText[72] + " ";
   EXPECT_EQ(Text(4, 40, int(free_text.size())), free_text);
   EXPECT_NE(Text(4, 40 + int(free_text.size()), 1), " ");
@@ -44,7 +44,7 @@ TEST_F(RecordScreen, OpensOnTheFirstRecordInKeyOrderWithItsStatus) {
 TEST_F(RecordScreen, ButtonsRunTheirCommandsAndThePrintButtonIsNotThereYet) {
   script->Type("n\r").Pause(1).Type("n\r").Pause(1).Type("p\r");
   EXPECT_FALSE(RunScreen());
-  EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  3 /  3");
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  3 /  3");
   EXPECT_EQ(Text(6, 14, 5), "Carol");
   EXPECT_TRUE(Showing(33));
   // The bar comes back on the button used last.
