@@ -35,6 +35,8 @@ namespace qvt {
 
 namespace {
 
+constexpr int16_t kMsgInvalidName = 17;
+
 // The small accented letters of code page 437 and the capitals the form's capitals-only
 // fields turn them into.
 const std::string kCapitals =
@@ -91,17 +93,21 @@ void SetBuiltInTexts() {
   SeedRandom(uint32_t(console::ReadTicks()));  // a different tip each time the program starts
 }
 
-// Selects the selected file of the configuration once more, or no file when it is gone.
+// Selects the selected file of the configuration once more, or no file when it is gone or
+// its name is no file name; the name is left in the Open field either way.
 void ReselectLastFile() {
   if (LabelName.empty()) {  // none was selected
     LabelName = UiText[4];
     return;
   }
-  std::string filespec = LabelDir + LabelName;
-  int16_t message = CheckLabelFile(filespec, kOpenLabelFile);
-  if (message == 0) {
-    ReadFileFormat();
-    return;
+  int16_t message = kMsgInvalidName;
+  if (!LabelDir.empty()) {  // else the configuration refused the name
+    std::string filespec = LabelDir + LabelName;
+    message = CheckLabelFile(filespec, kOpenLabelFile);
+    if (message == 0) {
+      ReadFileFormat();
+      return;
+    }
   }
   MsgNum = message;
   DISPMSG();

@@ -81,8 +81,11 @@ void ReadConfig() {
     int16_t flags = 0, status = 0;
     std::string drive, directory, name, extension;
     common::QUALIFYP(last, flags, status, drive, directory, name, extension);
-    LabelDir = drive + directory;
-    LabelName = name;
+    // The parts of a name QUALIFYP refuses are fragments ("C" and "\QVT\" of a name too long):
+    // such a name is kept whole instead, with no directory, for start-up to report.
+    bool valid = status == common::kNameValid;
+    LabelDir = valid ? drive + directory : std::string();
+    LabelName = valid ? name : last;
   }
 
   ReadyStatus = console::ParseNumber(ReadItem(kSlotConfig).substr(0, 3));

@@ -9,6 +9,7 @@ namespace qvt {
 
 // Reads the fifteen items through slot 3: the label file used last into LabelDir and
 // LabelName, ReadyStatus, SettingsBlock, ConfigReserved, SchemeList 0-9 and MenuHotKeys.
+// A last file that QUALIFYP refuses leaves LabelDir empty and the name whole in LabelName.
 // A missing file or one with fewer items goes to the error handler (53, 62).
 void ReadConfig();
 

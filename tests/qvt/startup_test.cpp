@@ -222,6 +222,25 @@ TEST_F(StartUp, ALastFileThatIsGoneIsDeselectedWithItsMessage) {
   EXPECT_EQ(Row(3).substr(29, 20), "Label file not found");
 }
 
+// A name that is no file name (too long, with a blank, or no name at all) selects nothing and
+// says so; the name waits in the Open field to be put right.
+TEST_F(StartUp, ALastFileNameThatIsNoFileNameSelectsNoneWithMessage17) {
+  for (const std::string name : {"C:\\QVT\\ADDRESSBOOK", "C:\\QVT\\MY FILE", "C:\\QVT\\"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    WriteConfig(kSettings, name);
+    LangFile lang;
+    lang.texts = {"004<none>", "040YN", "000"};
+    lang.messages = {"17Not a valid file name", "00"};
+    WriteFile("QVT/QVT44.DIC", lang.Bytes());
+    ASSERT_EQ(Start(), -1);
+    EXPECT_EQ(qvt::LabelDir + qvt::LabelName, "<none>");
+    EXPECT_EQ(qvt::FieldValues[26].substr(0, name.size()), name);
+    EXPECT_EQ(Row(3).substr(29, 22), "Not a valid file name ");
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
 // The list window's colours: fixed ones around the panel and field attributes, the monochrome
 // row on a screen without colour.
 TEST_F(StartUp, MenuColoursFollowTheAdapter) {
