@@ -30,9 +30,10 @@ std::string Signed(int16_t n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-// The lines that say what went wrong, row by row from row 9; an empty text leaves its row.
+// The lines that say what went wrong, row by row from row 9; an empty text leaves its row. A
+// file is as missing when the directory that should hold it is.
 std::vector<std::string> ReportLines(int16_t code) {
-  if (code == pc::kErrFileNotFound)
+  if (code == pc::kErrFileNotFound || code == pc::kErrPathNotFound)
     return {"Unexpected Application Error", "", "Can't find: " + LastFileName};
   return {"Unexpected Application Error", "Error:" + Signed(code) + " at:" + Signed(HelpContext),
           "Please note error situation", "and send in RETURNME file."};

@@ -127,10 +127,16 @@ TEST_F(StartUp, UnderOldDosTheFilesAreLookedForInTheCurrentDirectory) {
   EXPECT_EQ(Row(1).substr(0, 6), "Labels");
 }
 
+// The file is not there, or its whole directory is not (the drive is).
 TEST_F(StartUp, AMissingConfigurationEndsWithTheReportOfItsName) {
-  script->Pause(20).Key(pc::keys::kEnter);  // after the sound of the report
-  EXPECT_EQ(Start(), 1);
-  EXPECT_EQ(report[11].substr(21, 26), "Can't find: C:\\QVT\\QVT.CFG");
+  for (bool without_directory : {false, true}) {
+    SCOPED_TRACE(without_directory ? "no C:\\QVT" : "no QVT.CFG");
+    SetUp();
+    if (without_directory) std::filesystem::remove_all(Host("QVT"));
+    script->Pause(20).Key(pc::keys::kEnter);  // after the sound of the report
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(report[11].substr(21, 26), "Can't find: C:\\QVT\\QVT.CFG");
+  }
 }
 
 TEST_F(StartUp, FaultyLanguageFilesEndWithTheirErrorCode) {
