@@ -81,6 +81,13 @@ void SetBuiltInTexts() {
       "Can't find file:";
   missing.resize(48, ' ');
   MsgText[1] = missing;
+  // A drive that is not ready can stop the reading of the files themselves: the error handler
+  // shows this message, in the screen's first colours, until the files give their own.
+  std::string not_ready = "The drive is not ready or does not exist";
+  not_ready.resize(50, ' ');
+  MsgText[20] = not_ready;
+  MsgFore = 7;
+  MsgBack = 0;
   VersionText = "1.14 16 APR 93";
   VersionTag = ".LAB114";
   CapitalsTable = kCapitals;
