@@ -247,6 +247,42 @@ TEST_F(StartUp, ALastFileNameThatIsNoFileNameSelectsNoneWithMessage17) {
   }
 }
 
+// The port and time-out of the settings: the time-out goes into the BIOS byte of the chosen
+// port, text 134 names that port, and leaving the program puts the byte back as it found it.
+TEST_F(StartUp, SettingsChooseThePrinterPortAndItsTimeOutUntilTheProgramEnds) {
+  for (char digit : {'1', '2'}) {
+    SCOPED_TRACE(digit);
+    SetUp();
+    const uint16_t port = digit == '1' ? 1 : 2;
+    const uint16_t offset = port == 1 ? 0x78 : 0x79, other = port == 1 ? 0x79 : 0x78;
+    std::string settings = kSettings;
+    settings.replace(17, 4, std::string(1, digit) + "045");
+    WriteConfig(settings);
+    LangFile lang;
+    lang.texts = {"004<none>", "019Goodbye", "040YN", "134Printer at LPT1 not ready", "000"};
+    WriteFile("QVT/QVT44.DIC", lang.Bytes());
+    pc::mem::PokeByte(0x40, 0x78, 33);
+    pc::mem::PokeByte(0x40, 0x79, 34);
+    const uint8_t before = pc::mem::PeekByte(0x40, offset),
+                  other_before = pc::mem::PeekByte(0x40, other);
+
+    ASSERT_EQ(Start(), -1);
+    EXPECT_EQ(qvt::PrinterPort, port);
+    EXPECT_EQ(pc::mem::PeekByte(0x40, offset), 45);
+    EXPECT_EQ(pc::mem::PeekByte(0x40, other), other_before);
+    EXPECT_EQ(qvt::UiText[134], "Printer at LPT" + std::to_string(port) + " not ready");
+
+    int code = -1;
+    try {
+      qvt::LeaveProgram();
+    } catch (const pc::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pc::mem::PeekByte(0x40, offset), before);
+  }
+}
+
 // The list window's colours: fixed ones around the panel and field attributes, the monochrome
 // row on a screen without colour.
 TEST_F(StartUp, MenuColoursFollowTheAdapter) {
