@@ -17,6 +17,9 @@ namespace qvt {
 
 namespace {
 
+constexpr int16_t kMsgDriveNotReady = 20, kRetryTicks = 18;
+constexpr uint8_t kEsc = 27;
+
 // Set while the report runs: a failure inside it must not start another report.
 bool g_reporting = false;
 
@@ -30,12 +33,20 @@ std::string Signed(int16_t n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-// The lines that say what went wrong, row by row from row 9; an empty text leaves its row.
+// The lines that say what went wrong, row by row from row 9; an empty text leaves its row. A
+// file is as missing when the directory that should hold it is.
 std::vector<std::string> ReportLines(int16_t code) {
-  if (code == pc::kErrFileNotFound)
+  if (code == pc::kErrFileNotFound || code == pc::kErrPathNotFound)
     return {"Unexpected Application Error", "", "Can't find: " + LastFileName};
   return {"Unexpected Application Error", "Error:" + Signed(code) + " at:" + Signed(HelpContext),
           "Please note error situation", "and send in RETURNME file."};
+}
+
+// The screen blank in attribute 7 and the cursor on row 24, where the shell goes on.
+[[noreturn]] void EndProgram() {
+  CLRROWS(1, 25, 7);
+  pc::video::SetCursorPosition(23, 0);
+  pc::Exit(1);
 }
 
 [[noreturn]] void Report(int16_t code) {
@@ -59,9 +70,28 @@ std::vector<std::string> ReportLines(int16_t code) {
 
   pc::kbd::ReadKey();
   CLOSEWIN();
-  CLRROWS(1, 25, 7);
-  pc::video::SetCursorPosition(23, 0);
-  pc::Exit(1);
+  EndProgram();
+}
+
+// The key typed within the ticks, 0 when none was; the wait blocks until a key or the next
+// tick, so it keeps the processor idle.
+uint16_t KeyWithin(int16_t ticks) {
+  const int32_t start = console::ReadTicks();
+  while (pc::kbd::PeekKey() < 0) {
+    int32_t now = console::ReadTicks();
+    if (now - start >= ticks || now < start) return 0;  // also when midnight reset the count
+    pc::kbd::IdleUntilEvent();
+  }
+  return pc::kbd::ReadKey();
+}
+
+// The user would rather not wait for the drive: the program ends, and the message that was on
+// the line is the one line left for the shell.
+[[noreturn]] void GiveUpOnDrive() {
+  std::string reason = MsgText[kMsgDriveNotReady];
+  reason.erase(reason.find_last_not_of(' ') + 1);
+  pc::SetLastWords(reason);
+  EndProgram();
 }
 
 }  // namespace
@@ -71,10 +101,11 @@ pc::ErrorAction FatalErrorHandler(int16_t code) {
   switch (code) {
     case pc::kErrDiskNotReady:
       console::PlayEffect(6);
-      MsgNum = 20;
+      MsgNum = kMsgDriveNotReady;
       DISPMSG();
-      // A drive that stays empty is retried at this pace, without keeping the processor busy.
-      console::WaitTicks(18);
+      // A drive that stays empty is retried once a second until a disk is in it; Esc gives up
+      // and any other key tries again at once.
+      if ((KeyWithin(kRetryTicks) & 0xFF) == kEsc) GiveUpOnDrive();
       return pc::ErrorAction::Retry;
     case pc::kErrDeviceTimeout:
     case pc::kErrDeviceFault:

@@ -8,8 +8,10 @@
 
 namespace qvt {
 
-// 71: sound, message 20, a second's pause, Retry. 24, 25, 27: sound, PrintFault = -1,
-// Resume. Anything else: the report, one key, exit code 1 (it does not return). A failure
+// 71: sound, message 20, then Retry after a second, or at once after a key; Esc instead ends
+// the program with exit code 1 and message 20 left for the shell. 24, 25, 27: sound,
+// PrintFault = -1, Resume. Anything else: the report, one key, exit code 1 (it does not
+// return); for 53 and 76 (file or path not found) the report names LastFileName. A failure
 // while the report itself runs ends the program at once with exit code 1.
 pc::ErrorAction FatalErrorHandler(int16_t code);
 

@@ -35,6 +35,8 @@ namespace qvt {
 
 namespace {
 
+constexpr int16_t kMsgInvalidName = 17;
+
 // The small accented letters of code page 437 and the capitals the form's capitals-only
 // fields turn them into.
 const std::string kCapitals =
@@ -79,6 +81,13 @@ void SetBuiltInTexts() {
       "Can't find file:";
   missing.resize(48, ' ');
   MsgText[1] = missing;
+  // A drive that is not ready can stop the reading of the files themselves: the error handler
+  // shows this message, in the screen's first colours, until the files give their own.
+  std::string not_ready = "The drive is not ready or does not exist";
+  not_ready.resize(50, ' ');
+  MsgText[20] = not_ready;
+  MsgFore = 7;
+  MsgBack = 0;
   VersionText = "1.14 16 APR 93";
   VersionTag = ".LAB114";
   CapitalsTable = kCapitals;
@@ -91,17 +100,21 @@ void SetBuiltInTexts() {
   SeedRandom(uint32_t(console::ReadTicks()));  // a different tip each time the program starts
 }
 
-// Selects the selected file of the configuration once more, or no file when it is gone.
+// Selects the selected file of the configuration once more, or no file when it is gone or
+// its name is no file name; the name is left in the Open field either way.
 void ReselectLastFile() {
   if (LabelName.empty()) {  // none was selected
     LabelName = UiText[4];
     return;
   }
-  std::string filespec = LabelDir + LabelName;
-  int16_t message = CheckLabelFile(filespec, kOpenLabelFile);
-  if (message == 0) {
-    ReadFileFormat();
-    return;
+  int16_t message = kMsgInvalidName;
+  if (!LabelDir.empty()) {  // else the configuration refused the name
+    std::string filespec = LabelDir + LabelName;
+    message = CheckLabelFile(filespec, kOpenLabelFile);
+    if (message == 0) {
+      ReadFileFormat();
+      return;
+    }
   }
   MsgNum = message;
   DISPMSG();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/video.h"
 #include "qvt/app/fatal.h"
 #include "qvt/app/reset.h"
+#include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
 #include "qvt/state/config.h"
 #include "qvt/state/state.h"
@@ -120,6 +122,7 @@ TEST_F(Fatal, ADriveWithoutDiskIsTriedAgainUntilItIsReady) {
     if (errors.size() == 3) pc::dos::SetDriveFault(kDriveC, pc::dos::DriveFault::None);
     return qvt::FatalErrorHandler(code);
   });
+  script->Pause(10 * 18);  // no key all the while
   int64_t start = pc::clock::Serial();
 
   pc::dos::Handle h = pc::dos::Open("C:\\QVT\\DATA.TXT", pc::dos::Mode::Input);
@@ -207,8 +210,8 @@ TEST_F(Fatal, AFailureInsideTheReportEndsTheProgramAtOnce) {
   EXPECT_EQ(TextAt(shown, 10, 22, 16), "Error: 62 at: 0 ");
 }
 
-// A whole start without the configuration file, through the program's real way out: the report
-// names the file, the exit code is 1, and the report's lines are left for the shell.
+// Whole runs on the machine of a profile, through the program's real way out: the exit code and
+// the lines left for the shell.
 class FatalRun : public qvttest::ProgramTest {
  protected:
   struct Recorder final : pc::Backend {
@@ -216,9 +219,36 @@ class FatalRun : public qvttest::ProgramTest {
     std::string* last_words = nullptr;
     void Present() override { script.Present(); }
     void Pump() override { script.Pump(); }
-    void Wait(int64_t until, bool for_key) override { script.Wait(until, for_key); }
+    // A program that should have ended long ago fails the test instead of hanging it.
+    void Wait(int64_t until, bool for_key) override {
+      if (pc::clock::Serial() > give_up_at) throw std::runtime_error("the program goes on waiting");
+      script.Wait(until, for_key);
+    }
     void Shutdown(const std::string& words) override { *last_words = words; }
+    const int64_t give_up_at = pc::clock::Serial() + 60 * 18;
   };
+
+  // Runs main as QVT on the machine of the profile to its end, with the script that
+  // write_script writes for the user; returns the exit code, and leaves the words for the shell
+  // in last_words, the screen as the last key found it in shown and the keys handed over in
+  // keys.
+  int Run(const std::function<void(pc::Headless&)>& write_script,
+          const std::function<int()>& main) {
+    auto recorder = std::make_unique<Recorder>();
+    recorder->last_words = &last_words;
+    write_script(recorder->script);
+    pc::SetBackend(std::move(recorder));
+    char name[] = "qvt";
+    char* argv[] = {name, nullptr};
+    return pc::RunProgram({"QVT.EXE", false}, 1, argv, [this, &main] {
+      pc::kbd::SetKeyHook([this](const pc::kbd::KeyEvent&) {
+        shown = Screen();
+        ++keys;
+        return false;
+      });
+      return main();
+    });
+  }
 
   void SetUp() override {
     ProgramTest::SetUp();
@@ -241,32 +271,45 @@ class FatalRun : public qvttest::ProgramTest {
 
   std::filesystem::path home;
   std::vector<std::pair<std::string, std::string>> saved_env;
+  std::string last_words, shown;
+  int keys = 0;
 };
 
+// Without the configuration file the report names it.
 TEST_F(FatalRun, AMissingConfigurationFileIsNamedAndEndsWithOne) {
-  std::string last_words, shown;
-  auto recorder = std::make_unique<Recorder>();
-  recorder->last_words = &last_words;
-  recorder->script.Pause(kReadingTime).Key(pc::keys::kEnter);
-  pc::SetBackend(std::move(recorder));
-
-  char name[] = "qvt";
-  char* argv[] = {name, nullptr};
-  int code = pc::RunProgram({"QVT.EXE", false}, 1, argv, [&shown] {
-    pc::kbd::SetKeyHook([&shown](const pc::kbd::KeyEvent&) {
-      shown = Screen();
-      return false;
-    });
-    qvt::ResetState();
-    qvt::ProgramDir = "C:\\QVT\\";
-    pc::SetErrorHandler(qvt::FatalErrorHandler);
-    qvt::ReadConfig();
-    return 0;
-  });
+  int code = Run([](pc::Headless& script) { script.Pause(kReadingTime).Key(pc::keys::kEnter); },
+                 [] {
+                   qvt::ResetState();
+                   qvt::ProgramDir = "C:\\QVT\\";
+                   pc::SetErrorHandler(qvt::FatalErrorHandler);
+                   qvt::ReadConfig();
+                   return 0;
+                 });
 
   EXPECT_EQ(code, 1);
   ExpectReportWindow(shown, ReportInside("", "Can't find: C:\\QVT\\QVT.CFG", ""));
   EXPECT_EQ(last_words, "Unexpected Application Error\r\nCan't find: C:\\QVT\\QVT.CFG\r\n");
+}
+
+// drive.C names a directory that is not there, so start-up cannot even read its configuration.
+// The message line says why before any language file could, in colours that can be read; a
+// key other than Esc only tries again, Esc ends the program and leaves the reason.
+TEST_F(FatalRun, ADriveThatStaysNotReadyEndsOnEsc) {
+  std::ofstream(home / "machine.ini")
+      << "drive.C = " << (home / "unplugged").string() << "\nclock = virtual\n";
+  const std::string reason = "The drive is not ready or does not exist";
+  int code = Run(
+      [](pc::Headless& script) {
+        script.Pause(3 * 18).Type("q").Pause(3 * 18).Key(pc::keys::kEsc);
+      },
+      qvt::QvtMain);
+
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(keys, 2);
+  EXPECT_EQ(TextAt(shown, 3, 30, int(reason.size())), reason);
+  uint8_t attr = AttrAt(shown, 3, 30);
+  EXPECT_NE(attr & 0x0F, attr >> 4);
+  EXPECT_EQ(last_words, reason);
 }
 
 }  // namespace

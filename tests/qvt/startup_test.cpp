@@ -127,10 +127,16 @@ TEST_F(StartUp, UnderOldDosTheFilesAreLookedForInTheCurrentDirectory) {
   EXPECT_EQ(Row(1).substr(0, 6), "Labels");
 }
 
+// The file is not there, or its whole directory is not (the drive is).
 TEST_F(StartUp, AMissingConfigurationEndsWithTheReportOfItsName) {
-  script->Pause(20).Key(pc::keys::kEnter);  // after the sound of the report
-  EXPECT_EQ(Start(), 1);
-  EXPECT_EQ(report[11].substr(21, 26), "Can't find: C:\\QVT\\QVT.CFG");
+  for (bool without_directory : {false, true}) {
+    SCOPED_TRACE(without_directory ? "no C:\\QVT" : "no QVT.CFG");
+    SetUp();
+    if (without_directory) std::filesystem::remove_all(Host("QVT"));
+    script->Pause(20).Key(pc::keys::kEnter);  // after the sound of the report
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(report[11].substr(21, 26), "Can't find: C:\\QVT\\QVT.CFG");
+  }
 }
 
 TEST_F(StartUp, FaultyLanguageFilesEndWithTheirErrorCode) {
@@ -220,6 +226,61 @@ TEST_F(StartUp, ALastFileThatIsGoneIsDeselectedWithItsMessage) {
   EXPECT_EQ(qvt::LabelDir, "");
   EXPECT_EQ(qvt::FieldValues[26].substr(0, 14), "C:\\LABELS\\GONE");
   EXPECT_EQ(Row(3).substr(29, 20), "Label file not found");
+}
+
+// A name that is no file name (too long, with a blank, or no name at all) selects nothing and
+// says so; the name waits in the Open field to be put right.
+TEST_F(StartUp, ALastFileNameThatIsNoFileNameSelectsNoneWithMessage17) {
+  for (const std::string name : {"C:\\QVT\\ADDRESSBOOK", "C:\\QVT\\MY FILE", "C:\\QVT\\"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    WriteConfig(kSettings, name);
+    LangFile lang;
+    lang.texts = {"004<none>", "040YN", "000"};
+    lang.messages = {"17Not a valid file name", "00"};
+    WriteFile("QVT/QVT44.DIC", lang.Bytes());
+    ASSERT_EQ(Start(), -1);
+    EXPECT_EQ(qvt::LabelDir + qvt::LabelName, "<none>");
+    EXPECT_EQ(qvt::FieldValues[26].substr(0, name.size()), name);
+    EXPECT_EQ(Row(3).substr(29, 22), "Not a valid file name ");
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+// The port and time-out of the settings: the time-out goes into the BIOS byte of the chosen
+// port, text 134 names that port, and leaving the program puts the byte back as it found it.
+TEST_F(StartUp, SettingsChooseThePrinterPortAndItsTimeOutUntilTheProgramEnds) {
+  for (char digit : {'1', '2'}) {
+    SCOPED_TRACE(digit);
+    SetUp();
+    const uint16_t port = digit == '1' ? 1 : 2;
+    const uint16_t offset = port == 1 ? 0x78 : 0x79, other = port == 1 ? 0x79 : 0x78;
+    std::string settings = kSettings;
+    settings.replace(17, 4, std::string(1, digit) + "045");
+    WriteConfig(settings);
+    LangFile lang;
+    lang.texts = {"004<none>", "019Goodbye", "040YN", "134Printer at LPT1 not ready", "000"};
+    WriteFile("QVT/QVT44.DIC", lang.Bytes());
+    pc::mem::PokeByte(0x40, 0x78, 33);
+    pc::mem::PokeByte(0x40, 0x79, 34);
+    const uint8_t before = pc::mem::PeekByte(0x40, offset),
+                  other_before = pc::mem::PeekByte(0x40, other);
+
+    ASSERT_EQ(Start(), -1);
+    EXPECT_EQ(qvt::PrinterPort, port);
+    EXPECT_EQ(pc::mem::PeekByte(0x40, offset), 45);
+    EXPECT_EQ(pc::mem::PeekByte(0x40, other), other_before);
+    EXPECT_EQ(qvt::UiText[134], "Printer at LPT" + std::to_string(port) + " not ready");
+
+    int code = -1;
+    try {
+      qvt::LeaveProgram();
+    } catch (const pc::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pc::mem::PeekByte(0x40, offset), before);
+  }
 }
 
 // The list window's colours: fixed ones around the panel and field attributes, the monochrome
