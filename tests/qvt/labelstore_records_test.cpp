@@ -221,7 +221,7 @@ TEST_F(Records, AnAppendThatFailsLeavesTheIndexEntryAsItWas) {
     Use(file);
     qvt::IndexKeys[1] = "OLD";
     qvt::SetField(8, "new");
-    pc::dos::FailNthWrite(fail_at, pc::kErrDiskFull);
+    pc::dos::FailNthStep(fail_at, pc::kErrDiskFull);
     qvt::AppendRecord("NEW", 1);
     EXPECT_EQ(qvt::IndexKeys[1], "OLD") << fail_at;
     EXPECT_EQ(qvt::IndexAddresses[1], file.addresses[0]) << fail_at;
