@@ -262,8 +262,9 @@ TEST_F(Records, AThousandChangesWrapTheSupersededCounterAndTheLastCopyIsCurrent)
   qvt::ReadRecord(1);
   EXPECT_EQ(qvt::FieldValues[8].substr(0, 11), "change 1000");
   EXPECT_EQ(qvt::ReadRecordHeader(qvt::IndexAddresses[1]), ".@A0736000000");
+  const std::string data = Data();
   size_t superseded = 0;
-  for (size_t at = Data().find(".@U"); at != std::string::npos; at = Data().find(".@U", at + 1))
+  for (size_t at = data.find(".@U"); at != std::string::npos; at = data.find(".@U", at + 1))
     ++superseded;
   EXPECT_EQ(superseded, 1000u);
 }
