@@ -69,7 +69,7 @@ LabelFile Build(const std::string& header, const std::vector<Copy>& copies,
     ++count;
     entries += "\"" + c.key + "\"," + (c.marked ? "-" : " ") + std::to_string(address) + " \r\n";
   }
-  char head[8];
+  char head[12];
   std::snprintf(head, sizeof head, "%03d", count);
   f.index = ".LAB114" + std::string(head) + counters + "000000\r\n" + entries;
   return f;
