@@ -81,9 +81,9 @@ void SetDriveFault(int drive, DriveFault fault);
 void SetFreeBytes(int drive, int32_t bytes);
 // A step is one call that changes what a disk holds: Write, Commit, Delete, Rename or Replace.
 // Steps are counted from when the fault or the kill point is set, whatever each call then does.
-// The n-th step from now (1 = the next) fails with code before it changes anything; a write
-// first writes bytes_first of its bytes (a short write, as on a disk that fills up). A retry
-// goes through. 0 switches it off.
+// The n-th step from now (1 = the next) fails with code: before it changes anything, or a
+// write to a file after its first bytes_first bytes (a short write, as on a disk that fills
+// up). Retried, the step goes through (a write with its other bytes). 0 switches it off.
 void FailNthStep(int n, int16_t code, int32_t bytes_first = 0);
 // Whether the step that FailNthStep is to fail is still to come: after an operation, false
 // when it met the fault, true when it ended before its n-th step.
