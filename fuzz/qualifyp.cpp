@@ -1,5 +1,7 @@
 // QUALIFYP on any typed bytes with any flags: it answers with a status and never lets an error
 // reach the program, never moves the current drive, and gives no name after a fault.
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,8 @@ namespace {
 // C: holds a few directories and files for names to find; A: is a floppy, D: has no disk and
 // E: is write-protected.
 void SetUpMachine() {
-  auto root = std::filesystem::temp_directory_path() / "qvt-fuzz-qualifyp";
+  auto root =
+      std::filesystem::temp_directory_path() / ("qvt-fuzz-qualifyp-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "c" / "WORK" / "SUB");
   std::filesystem::create_directories(root / "a");
   std::filesystem::create_directories(root / "e");

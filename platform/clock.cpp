@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/memory.h"
@@ -15,18 +16,33 @@ int64_t g_virtual_serial = 0;
 uint32_t g_midnight_offset = 0;  // ticks since midnight when Serial() was 0
 int64_t g_start_ns = 0;          // monotonic time when Serial() was 0
 bool g_started = false;
-int64_t g_last_day = 0;  // the day the counter was last read or set in: for the midnight flag
+int64_t g_last_day = 0;    // the day the counter was last read or set in: for the midnight flag
+int64_t g_first_date = 0;  // the date of the counter's first day, in days since 1 January 1970
 
 constexpr double kNsPerTick = 1e9 / kTicksPerSecond;
 
-void StartReal() {
+int64_t DaysOf(const Date& date) {
+  using namespace std::chrono;
+  return sys_days{year{date.year} / month{unsigned(date.month)} / day{unsigned(date.day)}}
+      .time_since_epoch()
+      .count();
+}
+
+// The host's local time now: the date as days since 1 January 1970, and the seconds since
+// midnight.
+int64_t LocalNow(double& since_midnight) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   time_t secs = now.tv_sec;
   tm local{};
   ::localtime_r(&secs, &local);
-  double since_midnight =
-      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  since_midnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  return DaysOf({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+}
+
+void StartReal() {
+  double since_midnight = 0;
+  g_first_date = LocalNow(since_midnight);
   g_midnight_offset = uint32_t(since_midnight * kTicksPerSecond) % kTicksPerDay;
   g_start_ns = MonotonicNs();
   g_started = true;
@@ -50,6 +66,17 @@ int64_t Serial() {
 
 uint32_t Ticks() {
   return uint32_t(UnwrappedTicks() % kTicksPerDay);
+}
+
+Date Today() {
+  const int64_t day = UnwrappedTicks() / kTicksPerDay;
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days{std::chrono::days{g_first_date + day}}};
+  return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))};
+}
+
+void SetDate(const Date& date) {
+  g_first_date = DaysOf(date) - UnwrappedTicks() / kTicksPerDay;
 }
 
 int64_t NanosUntil(int64_t serial) {
@@ -81,6 +108,8 @@ void UseVirtual(uint32_t ticks) {
   g_virtual_serial = 0;
   g_midnight_offset = ticks % kTicksPerDay;
   g_last_day = 0;
+  double since_midnight = 0;
+  g_first_date = LocalNow(since_midnight);
 }
 
 void UseReal() {
@@ -97,10 +126,12 @@ void Advance(int64_t ticks) {
 }
 
 void SetTicks(uint32_t ticks) {
+  const Date today = Today();
   g_midnight_offset = uint32_t(
       (int64_t(ticks % kTicksPerDay) - Serial() % kTicksPerDay + kTicksPerDay) % kTicksPerDay);
   // Setting the time is not passing midnight.
   g_last_day = UnwrappedTicks() / kTicksPerDay;
+  SetDate(today);
 }
 
 void SyncBda() {

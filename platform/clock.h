@@ -1,5 +1,6 @@
 // The BIOS tick clock: 1193180/65536 ticks a second counted from local midnight, wrapping at
-// midnight as the BIOS does. Tests switch to a virtual clock that moves only when told.
+// midnight as the BIOS does, and the date that DOS keeps beside it. Tests switch to a virtual
+// clock that moves only when told.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,23 @@ void PassTimeTo(int64_t serial);
 // The host's monotonic clock in nanoseconds: for spans of real time shorter than a tick.
 int64_t MonotonicNs();
 
-// Virtual clock for tests: time stands still until Advance moves it.
+struct Date {
+  int year = 1980, month = 1, day = 1;
+  bool operator==(const Date&) const = default;
+};
+// The date the PC reports (DOS service 2Ah): the local date when the clock started, one day
+// later at every midnight the counter passes.
+Date Today();
+// Sets the date the PC reports (DOS service 2Bh) for the day the counter is in.
+void SetDate(const Date& date);
+
+// Virtual clock for tests: time stands still until Advance moves it. Its date is the host's
+// until SetDate sets another.
 void UseVirtual(uint32_t ticks_since_midnight);
 void UseReal();
 bool IsVirtual();
 void Advance(int64_t ticks);
-// Sets the virtual counter (to test the wrap at midnight).
+// Sets the virtual counter (to test the wrap at midnight); the date stays.
 void SetTicks(uint32_t ticks_since_midnight);
 
 // Writes the counter and the midnight flag into the BIOS data area.

@@ -47,7 +47,8 @@ int16_t HostResult(int result) {
 
 void Reset() {
   detail::CloseAll();
-  FailNthWrite(0, 0);
+  FailNthStep(0, 0);
+  KillAtNthStep(0);
   detail::ResetDrives();
 }
 

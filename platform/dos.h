@@ -79,11 +79,18 @@ enum class DriveFault { None, NotReady, WriteProtected, Full };
 void SetDriveFault(int drive, DriveFault fault);
 // The free space the drive reports, whatever its disk holds; -1 goes back to the real figure.
 void SetFreeBytes(int drive, int32_t bytes);
-// The n-th write from now (1 = the next) fails with code.
-void FailNthWrite(int n, int16_t code);
-// The n-th write from now kills the process (SIGKILL) before it writes anything: a crash at
+// A step is one call that changes what a disk holds: Write, Commit, Delete, Rename or Replace.
+// Steps are counted from when the fault or the kill point is set, whatever each call then does.
+// The n-th step from now (1 = the next) fails with code: before it changes anything, or a
+// write to a file after its first bytes_first bytes (a short write, as on a disk that fills
+// up). Retried, the step goes through (a write with its other bytes). 0 switches it off.
+void FailNthStep(int n, int16_t code, int32_t bytes_first = 0);
+// Whether the step that FailNthStep is to fail is still to come: after an operation, false
+// when it met the fault, true when it ended before its n-th step.
+bool FaultPending();
+// The n-th step from now kills the process (SIGKILL) before it changes anything: a crash at
 // that point, for tests that run the operation in a child process. 0 switches it off.
-void KillAtNthWrite(int n);
+void KillAtNthStep(int n);
 
 // Closes every handle and sets the drives and current directories from the profile.
 void Reset();

@@ -58,7 +58,9 @@ bool HoldsCurrentDir(const Resolved& r) {
 }  // namespace
 
 bool Delete(std::string_view name) {
+  detail::StepFault fault = detail::BeginStep();
   return detail::Attempt([&]() -> int16_t {
+    if (int16_t code = fault.Take()) return code;
     Resolved r;
     if (int16_t code = ResolveEntry(name, r)) return code;
     if (r.directory || detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
@@ -68,7 +70,9 @@ bool Delete(std::string_view name) {
 }
 
 bool Rename(std::string_view from, std::string_view to) {
+  detail::StepFault fault = detail::BeginStep();
   return detail::Attempt([&]() -> int16_t {
+    if (int16_t code = fault.Take()) return code;
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
     if (int16_t code = ResolveNewName(to, source, target)) return code;
@@ -79,7 +83,9 @@ bool Rename(std::string_view from, std::string_view to) {
 }
 
 bool Replace(std::string_view from, std::string_view to) {
+  detail::StepFault fault = detail::BeginStep();
   return detail::Attempt([&]() -> int16_t {
+    if (int16_t code = fault.Take()) return code;
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
     if (source.directory) return kErrPathAccess;

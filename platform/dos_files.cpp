@@ -1,7 +1,6 @@
 // File handles: open modes, buffered reading, text lines, write-through writing and the
 // devices NUL, LPT1, LPT2 and PRN.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,9 +39,6 @@ struct OpenFile {
 };
 
 std::array<OpenFile, kMaxFiles> g_files;
-int g_write_fault_countdown = 0;
-int16_t g_write_fault_code = 0;
-int g_kill_countdown = 0;
 
 bool Reads(Mode mode) {
   return mode == Mode::Input || mode == Mode::Random;
@@ -101,20 +97,23 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
   return kErrNone;
 }
 
-int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& done) {
+int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& done,
+                      detail::StepFault& fault) {
   if (int16_t code = detail::DriveReady(f.drive)) return code;
   if (int16_t code = detail::DriveWritable(f.drive, true)) return code;
   // A DOS file ends at 2 GiB.
   if (f.position + (count - done) > INT32_MAX) return kErrDiskFull;
-  while (done < count) {
-    ssize_t n = pwrite(f.fd, data + done, size_t(count - done), f.position);
+  // A failing write lets its first bytes reach the disk, as on a disk that fills up.
+  const int32_t end = fault.code ? std::clamp(fault.bytes_first, done, count) : count;
+  while (done < end) {
+    ssize_t n = pwrite(f.fd, data + done, size_t(end - done), f.position);
     if (n < 0) return detail::CodeOfErrno(errno);
     if (f.position < f.buffer_start + int64_t(f.buffer_length) && f.position + n > f.buffer_start)
       f.buffer_length = 0;
     f.position += n;
     done += int32_t(n);
   }
-  return kErrNone;
+  return fault.Take();
 }
 
 int32_t HostLength(const OpenFile& f) {
@@ -132,11 +131,6 @@ void CloseAll() {
     if (f.fd >= 0) close(f.fd);
     f = OpenFile{};
   }
-}
-
-int16_t TakeWriteFault() {
-  if (g_write_fault_countdown <= 0 || --g_write_fault_countdown > 0) return kErrNone;
-  return g_write_fault_code;
 }
 
 }  // namespace detail
@@ -243,13 +237,14 @@ bool ReadLine(Handle h, std::string& line) {
 }
 
 bool Write(Handle h, const void* data, int32_t count) {
-  if (g_kill_countdown > 0 && --g_kill_countdown == 0) raise(SIGKILL);
+  detail::StepFault fault = detail::BeginStep();
   OpenFile* f = FileOf(h);
   if (!f) return false;
   bool checked = detail::Attempt([&]() -> int16_t {
-    if (int16_t code = detail::TakeWriteFault()) return code;
     if (f->mode == Mode::Input) return kErrBadFileMode;
-    return count < 0 ? kErrIllegalCall : kErrNone;
+    if (count < 0) return kErrIllegalCall;
+    // A device fails before its first byte; a file where its bytes go (WriteHostFile).
+    return f->device == Device::None ? int16_t(kErrNone) : fault.Take();
   });
   if (!checked) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -265,7 +260,7 @@ bool Write(Handle h, const void* data, int32_t count) {
   }
   int32_t done = 0;
   return detail::Attempt(
-      [&] { return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done); });
+      [&] { return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done, fault); });
 }
 
 bool Seek(Handle h, int32_t position) {
@@ -303,22 +298,15 @@ bool AtEnd(Handle h) {
 }
 
 bool Commit(Handle h) {
+  detail::StepFault fault = detail::BeginStep();
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  if (f->device != Device::None || f->mode == Mode::Input) return true;
   return detail::Attempt([&]() -> int16_t {
+    if (int16_t code = fault.Take()) return code;
+    if (f->device != Device::None || f->mode == Mode::Input) return kErrNone;
     if (int16_t code = detail::DriveReady(f->drive)) return code;
     return detail::HostResult(fsync(f->fd));
   });
-}
-
-void FailNthWrite(int n, int16_t code) {
-  g_write_fault_countdown = n;
-  g_write_fault_code = code;
-}
-
-void KillAtNthWrite(int n) {
-  g_kill_countdown = n;
 }
 
 }  // namespace pc::dos

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -113,7 +114,19 @@ int16_t SetHostAttributes(const std::string& path, uint8_t attributes);
 // --- Files (dos_files.cpp) ---
 
 void CloseAll();
-// The n-th write fault set by FailNthWrite: the code when this write is to fail, else 0.
-int16_t TakeWriteFault();
+
+// --- Test faults (dos_faults.cpp) ---
+
+// What a fault set by FailNthStep does to a step: fails it with code (kErrNone: no fault), a
+// write after its first bytes_first bytes.
+struct StepFault {
+  int16_t code = kErrNone;
+  int32_t bytes_first = 0;
+  // The code the first time only: a step that the error handler retries goes through.
+  int16_t Take() { return std::exchange(code, int16_t(kErrNone)); }
+};
+// Counts one step (see FailNthStep): kills the process when it is the kill point, and gives the
+// fault when it is the failing step.
+StepFault BeginStep();
 
 }  // namespace pc::dos::detail

@@ -1,7 +1,8 @@
 #include "qvt/ui/shrtdate.h"
 
-#include <ctime>
+#include <cstdio>
 
+#include "platform/clock.h"
 #include "qvt/console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"
@@ -16,9 +17,9 @@ constexpr int kLastYear = 2065;
 
 // The system date as DOS gives it to a program: MM-DD-YYYY.
 std::string SystemDate() {
-  std::time_t now = std::time(nullptr);
+  const pc::clock::Date today = pc::clock::Today();
   char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", std::localtime(&now));
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", today.month, today.day, today.year);
   return text;
 }
 

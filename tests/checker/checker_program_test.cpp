@@ -10,26 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "checker/checkvalue.h"
-
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kTitle = std::string(18, ' ') + "File Integrity Checker (Version 1.00)\r\n";
 
-std::string Result(const std::string& dots, uint16_t value) {
-  return kTitle + dots + "\r\nCheck value: " + checker::CheckValueText(value) + "\r\n";
+std::string Result(const std::string& dots, const std::string& value) {
+  return kTitle + dots + "\r\nCheck value: " + value + "\r\n";
 }
 
+// n bytes of every value, in a pattern that shifts every 512 bytes.
 std::string Bytes(size_t n) {
   std::string bytes(n, '\0');
   for (size_t i = 0; i < n; ++i) bytes[i] = char(i * 131 + (i >> 9));
   return bytes;
-}
-
-uint16_t ValueOf(const std::string& bytes) {
-  return checker::UpdateCheckValue(0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // A machine whose drive C holds C:\QVT; the program runs in the host directory "work".
@@ -71,6 +66,7 @@ TEST_F(CheckerProgram, PrintsExactlyWhatItShould) {
   Write("work/digits", "123456789");
   Write("work/chunk.bin", Bytes(16384));
   Write("work/chunk1.bin", Bytes(16385));
+  Write("work/zeros.bin", std::string(16385, '\0'));
   Write("work/two words.txt", "abc");
   struct Case {
     std::vector<std::string> args;
@@ -78,15 +74,17 @@ TEST_F(CheckerProgram, PrintsExactlyWhatItShould) {
   } cases[] = {
       {{}, kTitle + "Usage: CHECKER filename.ext\r\n"},
       {{" \t "}, kTitle + "Usage: CHECKER filename.ext\r\n"},
-      {{"ABC.TXT"}, Result(".", 0x3EB5)},  // a DOS name in the current DOS directory
-      {{"c:\\qvt\\abc.txt"}, Result(".", 0x3EB5)},
+      {{"ABC.TXT"}, Result(".", "3EB5")},  // a DOS name in the current DOS directory
+      {{"c:\\qvt\\abc.txt"}, Result(".", "3EB5")},
       {{"EMPTY.DAT"}, kTitle + "\r\nCheck value: 0000\r\n"},
-      {{"one.txt"}, Result(".", 0x1D87)},  // a host path from the working directory
-      {{"\t one.txt"}, Result(".", 0x1D87)},
-      {{"digits"}, Result(".", 0x4639)},
-      {{"chunk.bin"}, Result(".", ValueOf(Bytes(16384)))},
-      {{"chunk1.bin"}, Result("..", ValueOf(Bytes(16385)))},
-      {{"two", "words.txt"}, Result(".", 0x3EB5)},  // blanks belong to the name
+      {{"one.txt"}, Result(".", "1D87")},  // a host path from the working directory
+      {{"\t one.txt"}, Result(".", "1D87")},
+      {{"digits"}, Result(".", "4639")},
+      // Values worked out once apart from the program: zeros leave the value at 0.
+      {{"chunk.bin"}, Result(".", "0DC8")},
+      {{"chunk1.bin"}, Result("..", "10CF")},
+      {{"zeros.bin"}, Result("..", "0000")},
+      {{"two", "words.txt"}, Result(".", "3EB5")},  // blanks belong to the name
       {{"one.txt", "x"}, kTitle + "File not found\r\n"},
       {{"missing.txt"}, kTitle + "File not found\r\n"},
       {{"subdir"}, kTitle + "File not found\r\n"},

@@ -147,7 +147,7 @@ TEST_F(DosTest, FreeBytesAreCappedForA32BitCaller) {
 }
 
 TEST_F(DosTest, TheNthWriteFails) {
-  pc::dos::FailNthWrite(2, pc::kErrDeviceIo);
+  pc::dos::FailNthStep(2, pc::kErrDeviceIo);
   pc::dos::Handle h = pc::dos::Open("OUT.TXT", pc::dos::Mode::Output);
   EXPECT_TRUE(pc::dos::Write(h, "one ", 4));
   EXPECT_FALSE(pc::dos::Write(h, "two ", 4));
@@ -155,7 +155,7 @@ TEST_F(DosTest, TheNthWriteFails) {
   EXPECT_EQ(errors_, std::vector<int16_t>{pc::kErrDeviceIo});
 
   // Retried, the failing write goes through.
-  pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+  pc::dos::FailNthStep(1, pc::kErrDiskFull);
   pc::ScopedErrorHandler retry([](int16_t) { return pc::ErrorAction::Retry; });
   EXPECT_TRUE(pc::dos::Write(h, " four", 5));
   pc::dos::Close(h);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,31 @@
 namespace dostest {
 
 namespace fs = std::filesystem;
+
+// A tmpfs of the given size mounted at dir while the object lives: a disk that really fills
+// up. Root mounts it directly, anyone else in a user and mount namespace of this process's
+// own; mounted stays false where neither is allowed.
+struct SmallDisk {
+  SmallDisk(const fs::path& dir, int kib) : dir(dir) {
+    fs::create_directories(dir);
+    const std::string options = "size=" + std::to_string(kib) + "k";
+    mounted = mount("none", dir.c_str(), "tmpfs", 0, options.c_str()) == 0 ||
+              (EnterOwnNamespace() && mount("none", dir.c_str(), "tmpfs", 0, options.c_str()) == 0);
+  }
+  ~SmallDisk() {
+    if (mounted) umount2(dir.c_str(), MNT_DETACH);
+  }
+  static bool EnterOwnNamespace() {
+    const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }
+  fs::path dir;
+  bool mounted = false;
+};
 
 class DosTest : public ::testing::Test {
  protected:

@@ -50,6 +50,7 @@ struct PtyRun {
   pid_t shell = -1, program = -1;
   Emulator term;
   std::string log;  // every byte that reached the terminal
+  std::string home;
   int status = -1;  // how the shell (relaying the program) ended
   termios before{};
 
@@ -61,10 +62,13 @@ struct PtyRun {
       ::waitpid(shell, nullptr, 0);
     }
     if (master >= 0) ::close(master);
+    if (!home.empty()) std::filesystem::remove_all(home);
   }
 
-  // Starts main as a full-screen program with a machine of its own under home.
+  // Starts main as a full-screen program with a machine of its own under home, which goes
+  // when the run does.
   bool Start(const std::function<int()>& main, const std::string& home) {
+    this->home = home;
     int rows, cols;
     vterm_get_size(term.vt, &rows, &cols);
     winsize ws{};

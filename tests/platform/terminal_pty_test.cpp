@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/keyboard.h"
@@ -90,23 +90,33 @@ TEST(TerminalPty, TooSmallATerminalIsToldSoUntilItGrows) {
   EXPECT_EQ(run.term.Row(1), "Keys 1E61 3062");
 }
 
-// Shows the screen, then is busy for a while without reading keys.
-int GreetAndStayBusy() {
-  Put(2, 5, "HELLO \x01 \xDB", 0x1E);
-  pc::CurrentBackend().Present();
-  timespec busy{0, 500000000};
-  ::nanosleep(&busy, nullptr);
-  return 0;
-}
-
 TEST(TerminalPty, StrayInputIsDrainedBeforeTheTerminalIsHandedBack) {
+  // The program shows the screen, then is busy without reading keys until told it may end.
+  int busy[2];
+  ASSERT_EQ(::pipe(busy), 0);
   PtyRun run;
-  ASSERT_TRUE(run.Start(GreetAndStayBusy, Home("stray")));
+  ASSERT_TRUE(run.Start(
+      [&busy] {
+        Put(2, 5, "HELLO \x01 \xDB", 0x1E);
+        pc::CurrentBackend().Present();
+        char done;
+        (void)!::read(busy[0], &done, 1);
+        return 0;
+      },
+      Home("stray")));
+  ::close(busy[0]);
   // The terminal's own end, to see what input is still queued for whoever reads next.
   int tty = ::open(::ptsname(run.master), O_RDWR | O_NOCTTY);
   ASSERT_GE(tty, 0);
   ASSERT_TRUE(ShowsGreeting(run));
-  run.Send("typed ahead");
+  const std::string typed = "typed ahead";
+  run.Send(typed);
+  ASSERT_TRUE(run.ReadUntil([&] {
+    int queued = 0;
+    return ::ioctl(tty, FIONREAD, &queued) == 0 && queued == int(typed.size());
+  })) << "the typing reaches the terminal";
+  (void)!::write(busy[1], "x", 1);
+  ::close(busy[1]);
   ASSERT_TRUE(run.WaitExit());
   int queued = -1;
   ::ioctl(tty, FIONREAD, &queued);

@@ -26,9 +26,9 @@ using termtest::Emulator;
 
 constexpr Style kSixteen{false, false}, kEight{true, false}, kLinux{true, true};
 
-int Ansi(int pc_colour) {
-  return (pc_colour & 1) << 2 | (pc_colour & 2) | (pc_colour >> 2 & 1);
-}
+// The terminal colour that shows each PC colour: black, blue, green, cyan, red, magenta,
+// brown, light grey, then the bright ones.
+constexpr int kTerminalColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // What a cell must look like on a terminal of the style.
 struct Look {
@@ -40,8 +40,9 @@ struct Look {
 Look Expected(uint8_t ch, uint8_t attr, const Style& style) {
   int fg = attr & 15, bg = attr >> 4;
   if (style.eight_colours)
-    return {pc::cp437::ToUnicode(ch), Ansi(fg & 7), Ansi(bg & 7), (fg & 8) != 0, (bg & 8) != 0};
-  return {pc::cp437::ToUnicode(ch), Ansi(fg & 7) + (fg & 8), Ansi(bg & 7) + (bg & 8), false, false};
+    return {pc::cp437::ToUnicode(ch), kTerminalColour[fg & 7], kTerminalColour[bg & 7],
+            (fg & 8) != 0, (bg & 8) != 0};
+  return {pc::cp437::ToUnicode(ch), kTerminalColour[fg], kTerminalColour[bg], false, false};
 }
 
 int Index(const VTermColor& c) {
@@ -128,6 +129,52 @@ TEST(TerminalRender, AllGlyphsInAllColoursReadBack) {
       ExpectShows(term, page, style);
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+// The graphic rendition that sets each PC colour as the text (on black) and as the background
+// (under black), on a terminal of 16 colours and on one of 8.
+TEST(TerminalRender, EachPcColourHasItsRendition) {
+  struct Case {
+    int colour;
+    const char *text16, *back16, *text8, *back8;
+  } cases[] = {
+      {0, "0;30;40", "0;30;40", "0;30;40", "0;30;40"},
+      {1, "0;34;40", "0;30;44", "0;34;40", "0;30;44"},
+      {2, "0;32;40", "0;30;42", "0;32;40", "0;30;42"},
+      {3, "0;36;40", "0;30;46", "0;36;40", "0;30;46"},
+      {4, "0;31;40", "0;30;41", "0;31;40", "0;30;41"},
+      {5, "0;35;40", "0;30;45", "0;35;40", "0;30;45"},
+      {6, "0;33;40", "0;30;43", "0;33;40", "0;30;43"},
+      {7, "0;37;40", "0;30;47", "0;37;40", "0;30;47"},
+      {8, "0;90;40", "0;30;100", "0;1;30;40", "0;5;30;40"},
+      {9, "0;94;40", "0;30;104", "0;1;34;40", "0;5;30;44"},
+      {10, "0;92;40", "0;30;102", "0;1;32;40", "0;5;30;42"},
+      {11, "0;96;40", "0;30;106", "0;1;36;40", "0;5;30;46"},
+      {12, "0;91;40", "0;30;101", "0;1;31;40", "0;5;30;41"},
+      {13, "0;95;40", "0;30;105", "0;1;35;40", "0;5;30;45"},
+      {14, "0;93;40", "0;30;103", "0;1;33;40", "0;5;30;43"},
+      {15, "0;97;40", "0;30;107", "0;1;37;40", "0;5;30;47"},
+  };
+  // How the frame that paints a page of x in one attribute on an unknown screen begins: up to
+  // its first x.
+  auto opening = [](int attr, const Style& style) {
+    Page page{};
+    for (int i = 0; i < 2000; ++i) {
+      page[2 * i] = 'x';
+      page[2 * i + 1] = uint8_t(attr);
+    }
+    Shown shown;
+    std::string bytes = RenderFrame(shown, page.data(), Cursor{}, style);
+    return bytes.substr(0, bytes.find('x') + 1);
+  };
+  const std::string clear = "\x1b[0m\x1b[2J\x1b[1H\x1b[";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    EXPECT_EQ(opening(c.colour, kSixteen), clear + c.text16 + "mx");
+    EXPECT_EQ(opening(c.colour << 4, kSixteen), clear + c.back16 + "mx");
+    EXPECT_EQ(opening(c.colour, kEight), clear + c.text8 + "mx");
+    EXPECT_EQ(opening(c.colour << 4, kEight), clear + c.back8 + "mx");
   }
 }
 
@@ -303,6 +350,7 @@ TEST(TerminalStyle, FollowsTheConsoleAndTheTerminfoColours) {
     EXPECT_EQ(style.linux_console, c.linux_console) << (c.term ? c.term : "(none)");
   }
   unsetenv("TERMINFO");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

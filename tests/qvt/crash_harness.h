@@ -1,8 +1,9 @@
-// Crashes at every write: an operation runs in a forked child on a fresh copy of a drive's
-// directory and is killed at its n-th write, so a test can loop n = 1, 2, ... until the
-// operation runs to its end and look at the files the crash left after each kill.
+// Crashes at every step: an operation runs in a forked child on a fresh copy of a drive's
+// directory and is killed at its n-th step (a write, commit, delete, rename or replace: see
+// pc::dos::KillAtNthStep), so a test can loop n = 1, 2, ... until the operation runs to its end
+// and look at the files the crash left after each kill.
 //
-//   for (int n = 1; qvttest::KilledAtWrite('C', drive_c, copy, n, [] { qvt::WriteIndex(); }); ++n)
+//   for (int n = 1; qvttest::KilledAtStep('C', drive_c, copy, n, [] { qvt::WriteIndex(); }); ++n)
 //     CheckFilesIn(copy);
 #pragma once
 
@@ -20,7 +21,7 @@
 
 namespace qvttest {
 
-// The directory beside drive C: that KilledAtWrite copies the drive into, shown as drive D: so
+// The directory beside drive C: that KilledAtStep copies the drive into, shown as drive D: so
 // a test can open what a crashed child left behind; the current directory stays C:\QVT.
 inline std::filesystem::path CopyDriveFor(const std::filesystem::path& drive_c) {
   std::filesystem::path copy = drive_c.string() + "-copy";
@@ -32,11 +33,11 @@ inline std::filesystem::path CopyDriveFor(const std::filesystem::path& drive_c) 
 
 // Copies original to copy (replacing what copy held), then runs op in a child process whose
 // drive letter is mapped to copy, with no file open and the drive's current directory as it
-// was. True when the child was killed at write n; false when op ended before it. A child that
+// was. True when the child was killed at step n; false when op ended before it. A child that
 // ends any other way fails the test.
-inline bool KilledAtWrite(char drive, const std::filesystem::path& original,
-                          const std::filesystem::path& copy, int n,
-                          const std::function<void()>& op) {
+inline bool KilledAtStep(char drive, const std::filesystem::path& original,
+                         const std::filesystem::path& copy, int n,
+                         const std::function<void()>& op) {
   std::filesystem::remove_all(copy);
   std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
   const std::optional<std::string> dir = pc::dos::CurrentDir(drive - 'A');
@@ -46,7 +47,7 @@ inline bool KilledAtWrite(char drive, const std::filesystem::path& original,
     pc::dos::Reset();  // closes the parent's files: they belong to the original
     qvt::ForgetSlots();
     if (dir) pc::dos::ChangeDir(std::string(1, drive) + ":\\" + *dir);
-    pc::dos::KillAtNthWrite(n);
+    pc::dos::KillAtNthStep(n);
     try {
       op();
     } catch (...) {
@@ -61,7 +62,7 @@ inline bool KilledAtWrite(char drive, const std::filesystem::path& original,
   }
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    ADD_FAILURE() << "the operation ended with status " << status << " at write " << n;
+    ADD_FAILURE() << "the operation ended with status " << status << " at step " << n;
   return false;
 }
 

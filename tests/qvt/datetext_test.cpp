@@ -1,10 +1,10 @@
 // Short dates, day numbers, padded numbers and tokens.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"
 #include "qvt/ui/extract.h"
@@ -15,19 +15,6 @@ namespace {
 
 const std::string kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
 
-// Today as the host's calendar has it: day, month and the last two year digits.
-struct Today {
-  int day, month, year;
-};
-Today HostToday() {
-  std::time_t now = std::time(nullptr);
-  const std::tm* t = std::localtime(&now);
-  return {t->tm_mday, t->tm_mon + 1, t->tm_year % 100};
-}
-std::string TwoDigits(int n) {
-  return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
-}
-
 class DateText : public qvttest::ProgramTest {
  protected:
   void SetUp() override {
@@ -37,17 +24,25 @@ class DateText : public qvttest::ProgramTest {
 };
 
 TEST_F(DateText, TodaysShortDateIsDayMonthNameYear) {
-  Today today = HostToday();
-  EXPECT_EQ(qvt::SHRTDATE(), TwoDigits(today.day) +
-                                 kMonths.substr(size_t(3 * (today.month - 1)), 3) +
-                                 TwoDigits(today.year));
+  struct Case {
+    pc::clock::Date today;
+    std::string text;
+  };
+  for (const Case& c : {Case{{1993, 3, 14}, "14Mar93"}, Case{{1980, 1, 1}, "01Jan80"},
+                        Case{{2000, 2, 29}, "29Feb00"}, Case{{2065, 12, 31}, "31Dec65"}}) {
+    pc::clock::SetDate(c.today);
+    EXPECT_EQ(qvt::SHRTDATE(), c.text);
+  }
+  // A date left empty is today; a day and month are of this year.
+  pc::clock::SetDate({1993, 3, 14});
+  int16_t day, month, year;
+  EXPECT_EQ(qvt::ParseShortDate("", day, month, year), "14Mar93");
+  EXPECT_EQ((std::vector<int16_t>{day, month, year}), (std::vector<int16_t>{14, 3, 93}));
+  EXPECT_EQ(qvt::ParseShortDate(" 05Jan ", day, month, year), "05Jan93");
+  EXPECT_EQ((std::vector<int16_t>{day, month, year}), (std::vector<int16_t>{5, 1, 93}));
 }
 
 TEST_F(DateText, ParseAcceptsRealDatesOnly) {
-  Today today = HostToday();
-  const std::string this_year = TwoDigits(today.year);
-  const std::string today_text =
-      TwoDigits(today.day) + kMonths.substr(size_t(3 * (today.month - 1)), 3) + this_year;
   struct Case {
     std::string text, result;
     int16_t day, month, year;
@@ -56,8 +51,6 @@ TEST_F(DateText, ParseAcceptsRealDatesOnly) {
       {"05Jan93", "05Jan93", 5, 1, 93},
       {"  05Jan93 ", "05Jan93", 5, 1, 93},
       {"05Jan93 and more", "05Jan93", 5, 1, 93},
-      {"", today_text, int16_t(today.day), int16_t(today.month), int16_t(today.year)},
-      {" 14Mar ", "14Mar" + this_year, 14, 3, int16_t(today.year)},
       // One day digit: the month is looked for one place early and the year is cut.
       {"5Jan93", "0", 5, 0, 0},
       {"29Feb96", "29Feb96", 29, 2, 96},

@@ -1,4 +1,4 @@
-// Crashes in the middle of writing label files: killed at every write, WriteIndex leaves the
+// Crashes in the middle of writing label files: killed at every step, WriteIndex leaves the
 // old index or the new one, and saving a changed record leaves the old record or the new one.
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@ class Crashes : public qvttest::LabelStoreTest {
     std::filesystem::remove_all(copy);
     LabelStoreTest::TearDown();
   }
-  // Runs op killed at write n; afterwards LabelIndex holds the index the crash left, loaded
+  // Runs op killed at step n; afterwards LabelIndex holds the index the crash left, loaded
   // from the copy. True when op was killed.
   bool CrashAt(int n, const std::function<void()>& op) {
     qvt::CloseAllSlots();
-    bool killed = qvttest::KilledAtWrite('C', drive_c, copy, n, op);
+    bool killed = qvttest::KilledAtStep('C', drive_c, copy, n, op);
     qvt::LabelDir = "D:\\LABELS\\";
-    EXPECT_TRUE(qvt::LoadIndex()) << "write " << n;
+    EXPECT_TRUE(qvt::LoadIndex()) << "step " << n;
     return killed;
   }
   static Entries Loaded() {
@@ -51,7 +51,7 @@ class Crashes : public qvttest::LabelStoreTest {
 const std::string kData =
     ".LAB1143607020202010011210201ENG\r\n.@A0136000000\r\nAnn\r\n.@A0136000000\r\nBob\r\n";
 
-TEST_F(Crashes, WriteIndexKilledAtEveryWriteLeavesTheOldIndexOrTheNewOne) {
+TEST_F(Crashes, WriteIndexKilledAtEveryStepLeavesTheOldIndexOrTheNewOne) {
   const Entries old_entries = {{"ANN", 50}, {"BOB", 70}};
   const Entries new_entries = {{"ANN", -50}, {"BOB", 70}, {"CAROL", 50}};
   WriteLabelFile(kData, ".LAB114002000000000000\r\n\"ANN\", 50 \r\n\"BOB\", 70 \r\n");
@@ -61,13 +61,13 @@ TEST_F(Crashes, WriteIndexKilledAtEveryWriteLeavesTheOldIndexOrTheNewOne) {
     bool killed = CrashAt(n, [] { qvt::WriteIndex(); });
     if (!killed) break;
     ++kills;
-    EXPECT_EQ(Loaded(), old_entries) << "killed at write " << n;
+    EXPECT_EQ(Loaded(), old_entries) << "killed at step " << n;
   }
   EXPECT_EQ(Loaded(), new_entries);
-  EXPECT_EQ(kills, 4);  // the header and three entries
+  EXPECT_EQ(kills, 6);  // the header, three entries, the commit and the replacement
 }
 
-TEST_F(Crashes, SavingAChangedRecordKilledAtEveryWriteLeavesTheOldRecordOrTheNewOne) {
+TEST_F(Crashes, SavingAChangedRecordKilledAtEveryStepLeavesTheOldRecordOrTheNewOne) {
   WriteLabelFile(kData, ".LAB114002000000000000\r\n\"ANN\", 50 \r\n\"BOB\", 70 \r\n");
   auto save = [] {
     qvt::LabelDir = "C:\\LABELS\\";
@@ -86,7 +86,7 @@ TEST_F(Crashes, SavingAChangedRecordKilledAtEveryWriteLeavesTheOldRecordOrTheNew
       EXPECT_EQ(first, "Ann Smith");
       break;
     }
-    EXPECT_TRUE(first == "Ann      " || first == "Ann Smith") << first << " at write " << n;
+    EXPECT_TRUE(first == "Ann      " || first == "Ann Smith") << first << " at step " << n;
     qvt::ReadRecord(2);
     EXPECT_EQ(qvt::FieldValues[8].substr(0, 4), "Bob ");
   }

@@ -89,11 +89,11 @@ TEST_F(DiskServices, TheCrashComesAtTheNthWriteBeforeItsBytes) {
   };
   const std::vector<std::string> left = {"", "a", "ab"};
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_TRUE(qvttest::KilledAtWrite('C', drive_c, copy, n, three_writes)) << n;
+    EXPECT_TRUE(qvttest::KilledAtStep('C', drive_c, copy, n, three_writes)) << n;
     std::ifstream in(copy / "QVT/OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), left[size_t(n - 1)]);
   }
-  EXPECT_FALSE(qvttest::KilledAtWrite('C', drive_c, copy, 4, three_writes));
+  EXPECT_FALSE(qvttest::KilledAtStep('C', drive_c, copy, 4, three_writes));
   EXPECT_FALSE(std::filesystem::exists(Host("QVT/OUT.TXT"))) << "the original stays untouched";
 }
 

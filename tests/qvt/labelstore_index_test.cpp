@@ -158,7 +158,7 @@ TEST_F(LabelStoreTest, AWriteIndexThatFailsLeavesTheOldIndex) {
     qvt::RecordCount = 2;
     qvt::IndexKeys[1] = "new";
     qvt::IndexKeys[2] = "newer";
-    pc::dos::FailNthWrite(fail_at, pc::kErrDiskFull);
+    pc::dos::FailNthStep(fail_at, pc::kErrDiskFull);
     qvt::WriteIndex();
     EXPECT_EQ(Index(), old) << fail_at;
     EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));

@@ -221,7 +221,7 @@ TEST_F(Records, AnAppendThatFailsLeavesTheIndexEntryAsItWas) {
     Use(file);
     qvt::IndexKeys[1] = "OLD";
     qvt::SetField(8, "new");
-    pc::dos::FailNthWrite(fail_at, pc::kErrDiskFull);
+    pc::dos::FailNthStep(fail_at, pc::kErrDiskFull);
     qvt::AppendRecord("NEW", 1);
     EXPECT_EQ(qvt::IndexKeys[1], "OLD") << fail_at;
     EXPECT_EQ(qvt::IndexAddresses[1], file.addresses[0]) << fail_at;
@@ -262,8 +262,9 @@ TEST_F(Records, AThousandChangesWrapTheSupersededCounterAndTheLastCopyIsCurrent)
   qvt::ReadRecord(1);
   EXPECT_EQ(qvt::FieldValues[8].substr(0, 11), "change 1000");
   EXPECT_EQ(qvt::ReadRecordHeader(qvt::IndexAddresses[1]), ".@A0736000000");
+  const std::string data = Data();
   size_t superseded = 0;
-  for (size_t at = Data().find(".@U"); at != std::string::npos; at = Data().find(".@U", at + 1))
+  for (size_t at = data.find(".@U"); at != std::string::npos; at = data.find(".@U", at + 1))
     ++superseded;
   EXPECT_EQ(superseded, 1000u);
 }

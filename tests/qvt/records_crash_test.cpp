@@ -1,4 +1,4 @@
-// The record screen killed at every write while it saves or deletes and then leaves: the label
+// The record screen killed at every step while it saves or deletes and then leaves: the label
 // file opens afterwards and holds its records as they were or as the command left them.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ class RecordCrash : public RecordsTest {
     qvt::LabelDir = "C:\\LABELS\\";
     return contents;
   }
-  // Runs the screen on the keys, killed at every write in turn; every crash must leave the
+  // Runs the screen on the keys, killed at every step in turn; every crash must leave the
   // contents before or the contents after.
   void CheckEveryCrash(const std::vector<const char*>& groups) {
     const Contents before = Read("C:\\LABELS\\");
@@ -58,7 +58,7 @@ class RecordCrash : public RecordsTest {
       qvt::CloseAllSlots();
       qvt::IndexLoaded = false;
       qvt::CurrentRecord = 1;
-      const bool killed = qvttest::KilledAtWrite('C', drive_c, copy, n, [] {
+      const bool killed = qvttest::KilledAtStep('C', drive_c, copy, n, [] {
         if (!RecordScreenReturns()) throw std::runtime_error("the script ran out");
       });
       if (!killed) break;
@@ -66,10 +66,10 @@ class RecordCrash : public RecordsTest {
     }
     const Contents after = Read("D:\\LABELS\\");
     ASSERT_NE(after, before) << "the command changed nothing";
-    ASSERT_GT(n, 2) << "too few writes to crash in";
+    ASSERT_GT(n, 2) << "too few steps to crash in";
     for (size_t i = 0; i < crashed.size(); ++i)
       EXPECT_TRUE(crashed[i] == before || crashed[i] == after)
-          << "killed at write " << i + 1 << ": " << testing::PrintToString(crashed[i]);
+          << "killed at step " << i + 1 << ": " << testing::PrintToString(crashed[i]);
   }
   static bool RecordScreenReturns() {
     try {

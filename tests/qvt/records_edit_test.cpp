@@ -95,9 +95,9 @@ TEST_F(RecordEdit, DeletingTheOnlyRecordKeepsItWhenTheBlankOneCannotBeWritten) {
   const int32_t address = qvt::IndexAddresses[1];
   const std::string before = DataFile();
   script->Type("y\r");
-  pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+  pc::dos::FailNthStep(1, pc::kErrDiskFull);
   ASSERT_TRUE(Run(qvt::DeleteRecord));
-  pc::dos::FailNthWrite(0, 0);
+  pc::dos::FailNthStep(0, 0);
   EXPECT_TRUE(Showing(14));
   EXPECT_EQ(Keys(), std::vector<std::string>{"Co"});
   EXPECT_EQ(qvt::IndexAddresses[1], address);
@@ -342,9 +342,9 @@ TEST_F(RecordEdit, ASaveThatCannotWriteTheRecordKeepsTheChangesUnsaved) {
     ASSERT_TRUE(Run([button] { qvt::NewOrEditRecord(button); }));
     const int16_t state = qvt::EditState;
     script->Pause(1).Type("Z").Key(keys::kCtrlEnter).Type("y\r");
-    pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+    pc::dos::FailNthStep(1, pc::kErrDiskFull);
     ASSERT_TRUE(Run(qvt::SaveRecord));
-    pc::dos::FailNthWrite(0, 0);
+    pc::dos::FailNthStep(0, 0);
     EXPECT_TRUE(Showing(14));
     EXPECT_EQ(qvt::EditState, state);
     EXPECT_EQ(Keys(), std::vector<std::string>{"A"});

@@ -89,7 +89,7 @@ TEST_F(RecordScreen, AnIndexThatCannotBeWrittenKeepsTheScreenOpen) {
     raised.push_back(code);
     return pc::ErrorAction::Resume;
   });
-  pc::dos::FailNthWrite(1, pc::kErrDiskFull);
+  pc::dos::FailNthStep(1, pc::kErrDiskFull);
   EXPECT_TRUE(RunScreen());
   EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDiskFull});
   EXPECT_TRUE(script->ScriptDone()) << "the first Return left the screen";

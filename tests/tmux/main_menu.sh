@@ -18,7 +18,7 @@ home="$(mktemp -d)"
 server="qvt-menu-$$"
 captures="${CAPTURE_DIR:-$home/captures}"
 cleanup() {
-  tmux -L "$server" kill-server 2>/dev/null || true
+  tmux_ kill-server 2>/dev/null || true
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -33,7 +33,8 @@ fail() {
 
 # --- the terminal ------------------------------------------------------------------------
 
-tmux_() { tmux -L "$server" "$@"; }
+# The server's socket lies in the test's own directory, and goes with it.
+tmux_() { TMUX_TMPDIR="$home" tmux -L "$server" "$@"; }
 keys() { tmux_ send-keys -t qvt "$@"; }
 screen() { tmux_ capture-pane -p -t qvt; }
 coloured() { tmux_ capture-pane -e -p -t qvt; }
