@@ -122,6 +122,11 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   printer::EndIdleJobs(true);
   CurrentBackend().Shutdown(g_last_words);
   SetBackend(nullptr);
+  // No print call is left to hear of a job that ended with the program.
+  for (int port = 0; port < 2; ++port)
+    if (printer::JobLost(port))
+      std::fprintf(stderr, "%s: the last print job for LPT%d was not written out whole (%s)\n",
+                   info.file.c_str(), port + 1, Machine().lpt[port].target.c_str());
   mcb::EndProcess();
   return code;
 }

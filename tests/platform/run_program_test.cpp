@@ -32,7 +32,7 @@ class RunProgram : public ::testing::Test {
             ("qvt-run-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(home_);
-    fs::create_directories(home_ / "c");
+    fs::create_directories(home_ / "c/QVT");
   }
   void TearDown() override { fs::remove_all(home_); }
 
@@ -93,6 +93,14 @@ int SavesAMegabyte() {
   return 0;
 }
 
+// Prints a short label and ends before the printer port has been idle long enough.
+int PrintsALabel() {
+  pc::dos::Handle h = pc::dos::Open("LPT1", pc::dos::Mode::Output);
+  pc::dos::Write(h, "label\r\n", 7);
+  pc::dos::Close(h);
+  return 0;
+}
+
 int Lines(const std::string& text) {
   return int(std::count(text.begin(), text.end(), '\n'));
 }
@@ -149,6 +157,16 @@ TEST_F(RunProgram, AFileLimitBelowTheMemorySizeStopsWithOneLine) {
   EXPECT_EQ(Lines(o.err), 1);
   EXPECT_FALSE(fs::exists(home_ / "run/memory"));
   EXPECT_EQ(Run("", false, ReturnsSeven).code, 7);
+}
+
+// The job ends with the program, when no print call is left to hear that it did not arrive.
+TEST_F(RunProgram, APrintJobLostAtTheEndIsReportedInOneLine) {
+  Outcome o = Run("lpt1 = device:/dev/full\n", false, PrintsALabel);
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(
+      o.err,
+      "PROBE.EXE: the last print job for LPT1 was not written out whole (device:/dev/full)\n");
+  EXPECT_EQ(Run("lpt1 = device:/dev/null\n", false, PrintsALabel).err, "");
 }
 
 // The memory file is written by every program of the machine: whatever stands at its place
