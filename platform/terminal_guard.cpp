@@ -20,9 +20,12 @@ struct Held {
 };
 Held g_held;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT,
-                                 SIGBUS, SIGFPE,  SIGILL, SIGPIPE};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the process, apart from the real-time ones (whose
+// numbers are known only at run time); SIGKILL cannot be caught.
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                 SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                 SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                 SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
 
@@ -91,7 +94,7 @@ void Install(int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART | SA_NODEFER;
   ::sigemptyset(&action.sa_mask);
-  ::sigaction(sig, &action, &g_previous[sig]);
+  if (::sigaction(sig, &action, &g_previous[sig]) != 0) return;
   // A signal the program was told to ignore (nohup, a shell without job control) stays so.
   if (g_previous[sig].sa_handler == SIG_IGN) {
     ::sigaction(sig, &g_previous[sig], nullptr);
@@ -119,6 +122,7 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::s
   g_held.take = take;
   g_held.give_back = give_back;
   for (int sig : kFatalSignals) Install(sig, OnFatal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal);
   Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnResume);
   Install(SIGWINCH, OnResize);
@@ -139,9 +143,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 void GiveTerminalBack() {
   Release();
-  for (int sig : kFatalSignals)
-    if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
-  for (int sig : kOtherSignals)
+  for (int sig = 1; sig < NSIG; ++sig)
     if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
   for (bool& installed : g_installed) installed = false;
 }

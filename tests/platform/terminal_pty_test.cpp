@@ -114,8 +114,10 @@ TEST(TerminalPty, StrayInputIsDrainedBeforeTheTerminalIsHandedBack) {
   EXPECT_EQ(queued, 0);
 }
 
+// Every signal that ends the program by default, the real-time ones too.
 TEST(TerminalPty, FatalSignalsGiveTheTerminalBack) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                  SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(sig));
     PtyRun run;
     ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("signal")));
