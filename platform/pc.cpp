@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
+#include "platform/hangup.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mcb.h"
@@ -32,6 +33,7 @@ std::string g_last_words;
 void ResetDevices() {
   SetErrorHandler({});
   ClearLastError();
+  hangup::Reset();
   mem::Reset();
   ResetPorts();
   speaker::Reset();

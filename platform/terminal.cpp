@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/hangup.h"
 #include "platform/keyboard.h"
 #include "platform/keydecode.h"
 #include "platform/machine.h"
@@ -143,10 +144,11 @@ struct Terminal final : Backend {
     }
   }
 
-  // The terminal has hung up: the program ends as it would on a hangup signal.
+  // The terminal has hung up: the program ends as it would on a hangup signal (and does so
+  // through its hangup hook too when that signal is ignored).
   [[noreturn]] void HungUp() {
     ::raise(SIGHUP);
-    std::_Exit(129);
+    hangup::End(SIGHUP);
   }
 
   // Blocks until a signal event arrives (input stays where it is, for later).
@@ -163,12 +165,15 @@ struct Terminal final : Backend {
       int cols, rows;
       Size(cols, rows);
       if ((cols == 0 && rows == 0) || (cols >= video::kColumns && rows >= video::kRows)) break;
+      // A program on its way out does not wait for the terminal to grow.
+      if (hangup::Ending()) break;
       if (cols != notice_cols || rows != notice_rows) Write(SizeNotice(cols, rows));
       notice_cols = cols;
       notice_rows = rows;
       shown.valid = false;
       AwaitWakeup();
       TakeWakeups();
+      hangup::EndIfRequested();
     }
     notice_cols = notice_rows = -1;
     Write(term::RenderFrame(shown, video::Page(), video::GetCursor(), style));
@@ -189,6 +194,7 @@ struct Terminal final : Backend {
 
   void Pump() override {
     if (!open) return;
+    hangup::EndIfRequested();
     if (TakeWakeups()) Present();
     HandBacklog();
     std::vector<kbd::KeyEvent> events;

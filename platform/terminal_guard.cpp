@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/hangup.h"
+
 namespace pc::term {
 
 namespace {
@@ -53,6 +55,17 @@ void OnFatal(int sig) {
   Release();
   ::sigaction(sig, &g_previous[sig], nullptr);
   ::raise(sig);
+}
+
+// HUP and TERM: a program with a hangup hook ends at its next wait, which is woken here.
+void OnEndRequest(int sig) {
+  if (!hangup::Defer(sig)) {
+    OnFatal(sig);
+    return;
+  }
+  int saved_errno = errno;
+  Wake(kEndRequested);
+  errno = saved_errno;
 }
 
 void OnSuspend(int) {
@@ -121,7 +134,8 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::s
   g_held.raw = raw;
   g_held.take = take;
   g_held.give_back = give_back;
-  for (int sig : kFatalSignals) Install(sig, OnFatal);
+  for (int sig : kFatalSignals)
+    Install(sig, sig == SIGHUP || sig == SIGTERM ? OnEndRequest : OnFatal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal);
   Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnResume);
