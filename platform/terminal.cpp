@@ -151,7 +151,7 @@ struct Terminal final : Backend {
     hangup::End(SIGHUP);
   }
 
-  // Blocks until a signal event arrives (input stays where it is, for later).
+  // Blocks until a signal event arrives (typed input waits in the terminal meanwhile).
   void AwaitWakeup() {
     pollfd fds[2] = {{wake_read, POLLIN, 0}, {fd, 0, 0}};
     if (::poll(fds, 2, -1) < 0) return;
@@ -172,6 +172,8 @@ struct Terminal final : Backend {
       notice_rows = rows;
       shown.valid = false;
       AwaitWakeup();
+      // Keys typed at the notice were not typed at the program's screen.
+      DiscardInput();
       TakeWakeups();
       hangup::EndIfRequested();
     }
@@ -192,21 +194,33 @@ struct Terminal final : Backend {
 
   int64_t AltWaitNs() const { return int64_t(Machine().alt_wait_ms) * 1000000; }
 
+  // Reads what the terminal has sent; the keys it decodes to are appended to events.
+  void ReadInput(std::vector<kbd::KeyEvent>& events) {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      decoder.Feed(std::string_view(buf, size_t(n)), events);
+      last_input_ns = clock::MonotonicNs();
+    }
+  }
+
+  // What was typed is read and dropped, an unfinished sequence with it.
+  void DiscardInput() {
+    std::vector<kbd::KeyEvent> dropped;
+    ReadInput(dropped);
+    decoder.pending.clear();
+  }
+
   void Pump() override {
     if (!open) return;
     hangup::EndIfRequested();
     if (TakeWakeups()) Present();
     HandBacklog();
     std::vector<kbd::KeyEvent> events;
-    char buf[4096];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      decoder.Feed(std::string_view(buf, size_t(n)), events);
-      last_input_ns = clock::MonotonicNs();
-      Hand(events);
-    }
+    ReadInput(events);
+    Hand(events);
     if (decoder.Pending() && clock::MonotonicNs() - last_input_ns >= AltWaitNs()) {
       decoder.Expire(events);
       Hand(events);
@@ -236,6 +250,15 @@ struct Terminal final : Backend {
       if (::ppoll(fds, 2, ns < 0 ? nullptr : &timeout, nullptr) < 0 && errno != EINTR) return;
       if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HungUp();
     }
+  }
+
+  // Keys typed so far still pass the keyboard as they would have when typed (its hook sees
+  // them), then whatever the type-ahead buffer could not take is dropped.
+  void DropTyped() override {
+    if (!open) return;
+    Pump();
+    backlog.clear();
+    decoder.pending.clear();
   }
 
   void Bell() override {

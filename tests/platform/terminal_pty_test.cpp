@@ -81,6 +81,9 @@ TEST(TerminalPty, TooSmallATerminalIsToldSoUntilItGrows) {
   ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("small")));
   ASSERT_TRUE(run.ShowsText("at least 80 x 25")) << run.term.Text();
   EXPECT_TRUE(run.ShowsText("60 x 20"));
+  // Typed at the notice, not at the program's screen: these keys answer nothing.
+  run.Send("xy");
+  ASSERT_TRUE(run.ReadUntil([&] { return run.Queued() == 2; }));
   run.Resize(24, 80);
   ASSERT_TRUE(run.ShowsText("80 x 24")) << run.term.Text();
   run.Resize(25, 80);
@@ -156,6 +159,41 @@ TEST(TerminalPty, SuspendGivesTheTerminalBackAndResumeRepaints) {
   run.Send("xy");
   ASSERT_TRUE(run.WaitExit());
   EXPECT_EQ(run.term.Row(1), "Keys 2D78 1579");
+}
+
+std::string g_go_file;  // the test makes it when the keys typed ahead have all arrived
+
+// Busy while keys are typed ahead, then flushes the keyboard, asks, and says which key answered.
+int FlushesBeforeAsking() {
+  Put(2, 5, "Busy", 0x07);
+  pc::CurrentBackend().Present();
+  while (!std::filesystem::exists(g_go_file)) {
+    timespec tick{0, 10000000};
+    ::nanosleep(&tick, nullptr);
+  }
+  pc::kbd::Flush();
+  Put(3, 5, "Go on?", 0x07);
+  char words[32];
+  std::snprintf(words, sizeof words, "Key %04X\r\n", pc::kbd::ReadKey());
+  pc::SetLastWords(words);
+  return 0;
+}
+
+// More keys than the type-ahead buffer holds, and an Esc that may still start a sequence.
+TEST(TerminalPty, AFlushDropsEveryKeyTypedBeforeIt) {
+  g_go_file = Home("flush") + "/go";
+  std::filesystem::remove(g_go_file);
+  PtyRun run;
+  ASSERT_TRUE(run.Start(FlushesBeforeAsking, Home("flush")));
+  ASSERT_TRUE(run.ShowsText("Busy")) << run.term.Text();
+  std::string typed = "yes, yes and yes again\x1b";
+  run.Send(typed);
+  ASSERT_TRUE(run.ReadUntil([&] { return run.Queued() == int(typed.size()); }));
+  std::ofstream(g_go_file) << "";
+  ASSERT_TRUE(run.ShowsText("Go on?")) << run.term.Text();
+  run.Send("n");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.term.Row(0), "Key 316E");
 }
 
 // Reads keys until Esc and says what was typed in its last words.
