@@ -40,7 +40,7 @@ std::optional<Source> OpenDosFile(const std::string& name, bool& found) {
   found = attributes >= 0 && !(attributes & pc::dos::kAttrDirectory);
   if (!found) return std::nullopt;
   pc::dos::Handle handle = pc::dos::Open(name, pc::dos::Mode::Input);
-  int32_t length = handle < 0 ? -1 : pc::dos::Length(handle);
+  int64_t length = handle < 0 ? -1 : pc::dos::FullLength(handle);
   if (length < 0) {
     if (handle >= 0) pc::dos::Close(handle);
     return std::nullopt;

@@ -16,6 +16,9 @@ struct Backend {
   // Blocks until input has been handed to the keyboard or clock::Serial() reaches until.
   // for_key: the program waits for a key and has nothing else to do.
   virtual void Wait(int64_t until_serial, bool for_key) = 0;
+  // Forgets what was typed and has not reached the type-ahead buffer (a keyboard flush). Keys
+  // of a test's script are typed later and stay.
+  virtual void DropTyped() {}
   // Sounds the terminal's bell (the speaker has no other way out of the emulated PC).
   virtual void Bell() {}
   // Gives the terminal back as it was found; lines are then written as plain text on it.

@@ -29,7 +29,10 @@ bool Write(Handle h, const void* data, int32_t count);  // false
 bool ReadLine(Handle h, std::string& line);
 bool Seek(Handle h, int32_t position);                  // byte position from 0
 int32_t Tell(Handle h);
-int32_t Length(Handle h);                               // -1
+// Capped at 2^31 - 1, so that a 32-bit caller never sees a negative number; -1.
+int32_t Length(Handle h);
+// The whole length, also of a host file past 2 GiB (reading goes on to its end); -1.
+int64_t FullLength(Handle h);
 bool AtEnd(Handle h);
 // Makes what was written through the handle reach the disk (DOS service 68h, commit file).
 bool Commit(Handle h);

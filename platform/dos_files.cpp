@@ -116,10 +116,9 @@ int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& don
   return fault.Take();
 }
 
-int32_t HostLength(const OpenFile& f) {
+int64_t HostLength(const OpenFile& f) {
   struct stat st;
-  if (fstat(f.fd, &st) != 0) return -1;
-  return int32_t(std::min<off_t>(st.st_size, INT32_MAX));
+  return fstat(f.fd, &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 }  // namespace
@@ -278,16 +277,20 @@ int32_t Tell(Handle h) {
   return f ? int32_t(f->position) : -1;
 }
 
-int32_t Length(Handle h) {
+int64_t FullLength(Handle h) {
   OpenFile* f = FileOf(h);
   if (!f) return -1;
   if (f->device != Device::None) return 0;
-  int32_t length = -1;
+  int64_t length = -1;
   detail::Attempt([&]() -> int16_t {
     length = HostLength(*f);
     return length >= 0 ? kErrNone : kErrDeviceIo;
   });
   return length;
+}
+
+int32_t Length(Handle h) {
+  return int32_t(std::min<int64_t>(FullLength(h), INT32_MAX));
 }
 
 bool AtEnd(Handle h) {

@@ -99,6 +99,12 @@ uint8_t ShiftFlags() {
   return mem::PeekByte(kBda, kFlags);
 }
 
+void Flush() {
+  CurrentBackend().DropTyped();
+  mem::PokeWord(kBda, kHead, kBufferStart);
+  mem::PokeWord(kBda, kTail, kBufferStart);
+}
+
 void IdleUntilEvent() {
   if (!Empty()) return;
   CurrentBackend().Present();

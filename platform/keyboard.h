@@ -38,6 +38,11 @@ int32_t PeekKey();
 // Service 02h.
 uint8_t ShiftFlags();
 
+// Empties the buffer, as storing its start into the head and tail words does, and forgets every
+// key typed so far that has not reached it yet: nothing typed before the flush answers what
+// the program asks after it.
+void Flush();
+
 // Blocks until a key is in the buffer or the next tick, whichever comes first: what a
 // polling loop calls between two polls so that it burns no CPU.
 void IdleUntilEvent();

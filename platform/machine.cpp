@@ -13,6 +13,10 @@ namespace {
 
 Profile g_machine;
 
+// Longest profile line read whole. A host path alone may exceed PATH_MAX; a line longer than
+// this is no sensible profile line.
+constexpr int kLongestLine = 1 << 20;
+
 struct Reader {
   Profile profile;
   std::string dir;    // the profile's directory: relative host paths start there
@@ -175,6 +179,11 @@ Profile LoadProfileFile(const std::string& path, const std::string& home) {
   r.profile.source = path;
   if (!path.empty()) {
     r.dir = std::filesystem::path(path).parent_path().string();
+    // The library reads into a line buffer of 200 bytes unless told otherwise; Debian's build
+    // takes these settings at run time and lets the buffer grow on the heap as a line needs it.
+    ini_use_stack = false;
+    ini_allow_realloc = true;
+    ini_max_line = kLongestLine;
     int line = ini_parse(path.c_str(), OnLine, &r);
     if (line < 0) throw ProfileError(path + ": cannot be read");
     if (line > 0)

@@ -10,9 +10,9 @@ namespace pc::mcb {
 
 // Attaches the machine's shared memory file ($QVT_HOME/run/memory), lays out a fresh DOS area
 // and chain when the file is new, gives back the blocks of dead processes, and allocates this
-// process's program block of the given size in paragraphs. False when the file cannot be
-// mapped or that block does not fit.
-bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs);
+// process's program block of the given size in paragraphs. False, with why set to one line,
+// when the file cannot be used or that block does not fit.
+bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs, std::string& why);
 // Frees every block this process owns (a resident program keeps its block until removed).
 void EndProcess();
 // Makes the calling process the owner of this program's blocks and keeps them past its end:

@@ -145,9 +145,9 @@ void CloseLock() {
 
 // Every process needs its own open file for the lock: a lock taken through a descriptor that
 // a forked child shares with its parent would not keep the two apart.
-bool OpenLock() {
+bool OpenLock(std::string& why) {
   CloseLock();
-  g_lock_fd = ::open(g_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  g_lock_fd = mem::OpenSharedFile(g_path, why);
   return g_lock_fd >= 0;
 }
 
@@ -163,11 +163,11 @@ chain::Lock::~Lock() {
   if (g_lock_fd >= 0) ::flock(g_lock_fd, LOCK_UN);
 }
 
-bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs) {
+bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs, std::string& why) {
   g_psp = 0;
   g_resident = false;
   g_path = shared_file;
-  if (!OpenLock() || !mem::AttachShared(shared_file)) return false;
+  if (!OpenLock(why) || !mem::AttachShared(shared_file, why)) return false;
   chain::Lock lock;
   // A new file, a damaged one or one laid out for another memory size starts afresh. Whether
   // the file is new is decided here, under the lock, and not by whoever created it: another
@@ -175,9 +175,12 @@ bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs) {
   if (!chain::IsSound()) FormatArea();
   ReleaseDeadOwners();
   uint16_t psp = chain::ClaimProgram(program_paragraphs, ProgramName());
-  if (psp == 0) return false;
-  if (!RecordOwner(psp, Self())) {
+  if (psp != 0 && !RecordOwner(psp, Self())) {
     chain::Release(psp);
+    psp = 0;
+  }
+  if (psp == 0) {
+    why = "no memory for it on this machine (" + shared_file + ")";
     return false;
   }
   g_psp = psp;
@@ -200,7 +203,8 @@ void EndProcess() {
 
 void KeepResident() {
   if (g_psp == 0) return;
-  if (!g_path.empty()) OpenLock();
+  std::string why;  // the blocks stay this program's even without the lock
+  if (!g_path.empty()) OpenLock(why);
   chain::Lock lock;
   RecordOwner(g_psp, Self());
   g_resident = true;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/clock.h"
@@ -82,19 +84,45 @@ uint8_t* Ptr(uint32_t lin, size_t n) {
   return At(lin);
 }
 
-bool AttachShared(const std::string& path) {
+int OpenSharedFile(const std::string& path, std::string& why) {
+  // A link at the file's place would have every program of the machine write into whatever it
+  // leads to: only a regular file of this user is taken.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat st {};
+  if (fd < 0 && errno != ELOOP) {
+    why = "cannot open the machine's memory " + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (fd >= 0) ::close(fd);
+    why = "will not use " + path +
+          " as the machine's memory: it is not a regular file owned by this user";
+    return -1;
+  }
+  return fd;
+}
+
+bool AttachShared(const std::string& path, std::string& why) {
   DetachShared();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = OpenSharedFile(path, why);
   if (fd < 0) return false;
   struct stat st {};
   size_t size = ConventionalEnd();
   if (::fstat(fd, &st) != 0 || (st.st_size != off_t(size) && ::ftruncate(fd, off_t(size)) != 0)) {
+    why = "cannot make the machine's memory " + path + " " + std::to_string(size) +
+          " bytes long: " + std::strerror(errno);
+    // Nobody has sized an empty file: left behind, it would only look like a machine.
+    if (st.st_size == 0) ::unlink(path.c_str());
     ::close(fd);
     return false;
   }
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  int error = errno;
   ::close(fd);
-  if (p == MAP_FAILED) return false;
+  if (p == MAP_FAILED) {
+    why = "cannot map the machine's memory " + path + ": " + std::strerror(error);
+    return false;
+  }
   g_shared = static_cast<uint8_t*>(p);
   g_shared_size = size;
   return true;

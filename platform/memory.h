@@ -39,9 +39,13 @@ uint8_t* Ptr(uint32_t lin, size_t n);
 // Top of conventional memory (linear), from the profile's memory.kb.
 uint32_t ConventionalEnd();
 
-// Maps the machine's shared memory file (created with mode 0600 when missing, then all zero)
-// over the shared ranges. False when it cannot be mapped: memory stays private.
-bool AttachShared(const std::string& path);
+// Opens the machine's shared memory file for reading and writing, created with mode 0600 (and
+// empty) when missing. Only a regular file owned by this user is taken; -1 with why set (one
+// line naming the file) otherwise.
+int OpenSharedFile(const std::string& path, std::string& why);
+// Maps that file, sized to conventional memory (all zero when new), over the shared ranges.
+// False with why set when it cannot be: memory stays private.
+bool AttachShared(const std::string& path, std::string& why);
 void DetachShared();
 // Start-up values for a fresh process: private zeroed memory, BIOS data area from the profile.
 void Reset();

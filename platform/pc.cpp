@@ -1,5 +1,8 @@
 #include "platform/pc.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -7,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
+#include "platform/hangup.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mcb.h"
@@ -29,6 +33,7 @@ std::string g_last_words;
 void ResetDevices() {
   SetErrorHandler({});
   ClearLastError();
+  hangup::Reset();
   mem::Reset();
   ResetPorts();
   speaker::Reset();
@@ -72,6 +77,9 @@ void BootForTest() {
 }
 
 int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::function<int()>& main) {
+  // A file grown past the limit of the shell (ulimit -f) must fail as a full disk does, not end
+  // the program with the terminal still taken.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     Machine() = LoadProfile();
   } catch (const ProfileError& e) {
@@ -86,12 +94,14 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   }
   ResetDevices();
 
+  // The machine's memory is this user's alone.
   std::error_code ec;
   std::filesystem::path run = std::filesystem::path(Machine().home) / "run";
-  std::filesystem::create_directories(run, ec);
-  if (!mcb::StartProcess((run / "memory").string(), info.paragraphs)) {
-    std::fprintf(stderr, "%s: no memory for it on this machine (%s)\n", info.file.c_str(),
-                 (run / "memory").c_str());
+  std::filesystem::create_directories(run.parent_path(), ec);
+  ::mkdir(run.c_str(), 0700);
+  std::string why;
+  if (!mcb::StartProcess((run / "memory").string(), info.paragraphs, why)) {
+    std::fprintf(stderr, "%s: %s\n", info.file.c_str(), why.c_str());
     return 1;
   }
   if (info.needs_screen) {
@@ -114,6 +124,11 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   printer::EndIdleJobs(true);
   CurrentBackend().Shutdown(g_last_words);
   SetBackend(nullptr);
+  // No print call is left to hear of a job that ended with the program.
+  for (int port = 0; port < 2; ++port)
+    if (printer::JobLost(port))
+      std::fprintf(stderr, "%s: the last print job for LPT%d was not written out whole (%s)\n",
+                   info.file.c_str(), port + 1, Machine().lpt[port].target.c_str());
   mcb::EndProcess();
   return code;
 }

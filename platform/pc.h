@@ -15,9 +15,10 @@ struct ProgramInfo {
 };
 
 // Boots the machine for one program, runs main and shuts down: reads the profile (a bad one:
-// one line, exit code 2), attaches shared memory and takes the program block, sets up DOS,
-// and for a full-screen program the terminal (none: one line, exit code 1). Every way out
-// (return, Exit, fatal signal) gives the terminal back.
+// one line, exit code 2), attaches shared memory and takes the program block (refused: one
+// line, exit code 1), sets up DOS, and for a full-screen program the terminal (none: one line,
+// exit code 1). Every way out (return, Exit, fatal signal) gives the terminal back. A write
+// past the file size limit fails as on a full disk.
 int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::function<int()>& main);
 
 // The DOS command tail: the program's arguments joined by single blanks.

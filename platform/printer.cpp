@@ -111,6 +111,10 @@ int64_t NextJobEnd() {
   return end;
 }
 
+bool JobLost(int port) {
+  return g_ports.at(size_t(port)).target.lost;
+}
+
 Simulated& Sim(int port) {
   return g_ports.at(size_t(port)).target.sim;
 }

@@ -24,6 +24,9 @@ bool DeviceWrite(int port, const uint8_t* data, int32_t count);
 void EndIdleJobs(bool at_exit);
 // The clock serial at which EndIdleJobs will end the first open job; INT64_MAX with none.
 int64_t NextJobEnd();
+// Whether the port's last job did not reach its target whole, and no byte sent since has been
+// refused for it: what the program's end must still say.
+bool JobLost(int port);
 
 // The simulated target of a test ("sim" in the profile): its status and faults, and the bytes
 // it received.

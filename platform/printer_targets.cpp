@@ -100,6 +100,12 @@ bool TargetAccept(Target& t, uint8_t byte) {
     if (t.sim.paper_out_after > 0) --t.sim.paper_out_after;
     return true;
   }
+  // The sender of the next byte is told of a lost job, whenever it ended: it may still have
+  // the job to send again.
+  if (t.lost) {
+    t.lost = false;
+    return false;
+  }
   if (t.fd < 0) t.fd = OpenJob(t);
   t.failed = t.fd < 0 || (t.pending.size() >= kBlockSize && !WritePending(t));
   if (t.failed) return false;
@@ -108,13 +114,14 @@ bool TargetAccept(Target& t, uint8_t byte) {
 }
 
 void TargetEndJob(Target& t) {
+  bool written = true;
   if (t.fd >= 0) {
-    WritePending(t);
-    ::close(t.fd);
+    written = WritePending(t);
+    written = ::close(t.fd) == 0 && written;
   }
   t.fd = -1;
   t.pending.clear();
-  t.failed = false;
+  t.failed = t.lost = !written;
 }
 
 }  // namespace pc::printer

@@ -28,6 +28,7 @@ struct Target {
   int fd = -1;          // the open job's file; -1 between jobs
   std::string pending;  // accepted bytes not yet written to fd
   bool failed = false;  // the last open or write failed: the port reports a fault
+  bool lost = false;    // the last job did not reach the target whole; no byte has heard of it
   Simulated sim;
 };
 
@@ -38,9 +39,12 @@ Target ParseTarget(const std::string& text);
 // The status byte the printer at the target reports now.
 uint8_t TargetStatus(const Target& t);
 // Hands one byte to a ready target, opening its job with the first byte. False when the
-// target could not take it (TargetStatus then tells why).
+// target could not take it (TargetStatus then tells why), and once for the first byte after a
+// job that was lost.
 bool TargetAccept(Target& t, uint8_t byte);
-// Writes out what is pending and closes the job's file (for a spool, the job's own file).
+// Writes out what is pending and closes the job's file (for a spool, the job's own file). A job
+// that does not reach the target whole is lost: the target reports a fault until a write
+// succeeds again.
 void TargetEndJob(Target& t);
 
 }  // namespace pc::printer

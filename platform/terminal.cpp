@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/hangup.h"
 #include "platform/keyboard.h"
 #include "platform/keydecode.h"
 #include "platform/machine.h"
@@ -143,13 +144,14 @@ struct Terminal final : Backend {
     }
   }
 
-  // The terminal has hung up: the program ends as it would on a hangup signal.
+  // The terminal has hung up: the program ends as it would on a hangup signal (and does so
+  // through its hangup hook too when that signal is ignored).
   [[noreturn]] void HungUp() {
     ::raise(SIGHUP);
-    std::_Exit(129);
+    hangup::End(SIGHUP);
   }
 
-  // Blocks until a signal event arrives (input stays where it is, for later).
+  // Blocks until a signal event arrives (typed input waits in the terminal meanwhile).
   void AwaitWakeup() {
     pollfd fds[2] = {{wake_read, POLLIN, 0}, {fd, 0, 0}};
     if (::poll(fds, 2, -1) < 0) return;
@@ -163,12 +165,17 @@ struct Terminal final : Backend {
       int cols, rows;
       Size(cols, rows);
       if ((cols == 0 && rows == 0) || (cols >= video::kColumns && rows >= video::kRows)) break;
+      // A program on its way out does not wait for the terminal to grow.
+      if (hangup::Ending()) break;
       if (cols != notice_cols || rows != notice_rows) Write(SizeNotice(cols, rows));
       notice_cols = cols;
       notice_rows = rows;
       shown.valid = false;
       AwaitWakeup();
+      // Keys typed at the notice were not typed at the program's screen.
+      DiscardInput();
       TakeWakeups();
+      hangup::EndIfRequested();
     }
     notice_cols = notice_rows = -1;
     Write(term::RenderFrame(shown, video::Page(), video::GetCursor(), style));
@@ -187,20 +194,33 @@ struct Terminal final : Backend {
 
   int64_t AltWaitNs() const { return int64_t(Machine().alt_wait_ms) * 1000000; }
 
-  void Pump() override {
-    if (!open) return;
-    if (TakeWakeups()) Present();
-    HandBacklog();
-    std::vector<kbd::KeyEvent> events;
+  // Reads what the terminal has sent; the keys it decodes to are appended to events.
+  void ReadInput(std::vector<kbd::KeyEvent>& events) {
     char buf[4096];
     for (;;) {
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      if (n <= 0) return;
       decoder.Feed(std::string_view(buf, size_t(n)), events);
       last_input_ns = clock::MonotonicNs();
-      Hand(events);
     }
+  }
+
+  // What was typed is read and dropped, an unfinished sequence with it.
+  void DiscardInput() {
+    std::vector<kbd::KeyEvent> dropped;
+    ReadInput(dropped);
+    decoder.pending.clear();
+  }
+
+  void Pump() override {
+    if (!open) return;
+    hangup::EndIfRequested();
+    if (TakeWakeups()) Present();
+    HandBacklog();
+    std::vector<kbd::KeyEvent> events;
+    ReadInput(events);
+    Hand(events);
     if (decoder.Pending() && clock::MonotonicNs() - last_input_ns >= AltWaitNs()) {
       decoder.Expire(events);
       Hand(events);
@@ -230,6 +250,15 @@ struct Terminal final : Backend {
       if (::ppoll(fds, 2, ns < 0 ? nullptr : &timeout, nullptr) < 0 && errno != EINTR) return;
       if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) HungUp();
     }
+  }
+
+  // Keys typed so far still pass the keyboard as they would have when typed (its hook sees
+  // them), then whatever the type-ahead buffer could not take is dropped.
+  void DropTyped() override {
+    if (!open) return;
+    Pump();
+    backlog.clear();
+    decoder.pending.clear();
   }
 
   void Bell() override {

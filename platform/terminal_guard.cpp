@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/hangup.h"
+
 namespace pc::term {
 
 namespace {
@@ -20,9 +22,12 @@ struct Held {
 };
 Held g_held;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT,
-                                 SIGBUS, SIGFPE,  SIGILL, SIGPIPE};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the process, apart from the real-time ones (whose
+// numbers are known only at run time); SIGKILL cannot be caught.
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                 SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                 SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                 SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
 
@@ -50,6 +55,17 @@ void OnFatal(int sig) {
   Release();
   ::sigaction(sig, &g_previous[sig], nullptr);
   ::raise(sig);
+}
+
+// HUP and TERM: a program with a hangup hook ends at its next wait, which is woken here.
+void OnEndRequest(int sig) {
+  if (!hangup::Defer(sig)) {
+    OnFatal(sig);
+    return;
+  }
+  int saved_errno = errno;
+  Wake(kEndRequested);
+  errno = saved_errno;
 }
 
 void OnSuspend(int) {
@@ -91,7 +107,7 @@ void Install(int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART | SA_NODEFER;
   ::sigemptyset(&action.sa_mask);
-  ::sigaction(sig, &action, &g_previous[sig]);
+  if (::sigaction(sig, &action, &g_previous[sig]) != 0) return;
   // A signal the program was told to ignore (nohup, a shell without job control) stays so.
   if (g_previous[sig].sa_handler == SIG_IGN) {
     ::sigaction(sig, &g_previous[sig], nullptr);
@@ -118,7 +134,9 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::s
   g_held.raw = raw;
   g_held.take = take;
   g_held.give_back = give_back;
-  for (int sig : kFatalSignals) Install(sig, OnFatal);
+  for (int sig : kFatalSignals)
+    Install(sig, sig == SIGHUP || sig == SIGTERM ? OnEndRequest : OnFatal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal);
   Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnResume);
   Install(SIGWINCH, OnResize);
@@ -139,9 +157,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 void GiveTerminalBack() {
   Release();
-  for (int sig : kFatalSignals)
-    if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
-  for (int sig : kOtherSignals)
+  for (int sig = 1; sig < NSIG; ++sig)
     if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
   for (bool& installed : g_installed) installed = false;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/mcb.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
@@ -70,9 +71,7 @@ bool MatchesAt(uint32_t lin, const std::string& text) {
 }  // namespace
 
 void FlushKeyboard() {
-  // Head and tail both at the start of the buffer: nothing waits in it.
-  pc::mem::PokeWord(kBda, 0x1A, 0x1E);
-  pc::mem::PokeWord(kBda, 0x1C, 0x1E);
+  pc::kbd::Flush();
 }
 
 void NumLockOff() {

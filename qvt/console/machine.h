@@ -7,7 +7,7 @@
 
 namespace console {
 
-// Empties the BIOS type-ahead buffer.
+// Empties the BIOS type-ahead buffer, and drops the keys typed that have not reached it yet.
 void FlushKeyboard();
 void NumLockOff();
 

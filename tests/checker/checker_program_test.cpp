@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,23 @@ TEST_F(CheckerProgram, PrintsExactlyWhatItShould) {
     EXPECT_EQ(Run(c.args, exit_code), c.output) << shown;
     EXPECT_EQ(exit_code, 0) << shown;
   }
+}
+
+// A DOS length stops at 2 GiB; the check value is still over every byte of a longer file. The
+// file is sparse: zeros leave the value at 0, so it is the value of the bytes at its end.
+TEST_F(CheckerProgram, FileLongerThanTwoGigabytesIsReadToItsEnd) {
+  const int64_t zeros = int64_t(1) << 31;
+  fs::path big = root_ / "c/QVT/BIG.DAT";
+  std::ofstream(big) << "";
+  fs::resize_file(big, uintmax_t(zeros));
+  std::ofstream(big, std::ios::binary | std::ios::app) << "abc";
+  int exit_code = -1;
+  std::string out = Run({"BIG.DAT"}, exit_code);
+  EXPECT_EQ(exit_code, 0);
+  ASSERT_EQ(out.rfind(kTitle, 0), 0u);
+  EXPECT_EQ(std::count(out.begin() + long(kTitle.size()), out.end(), '.'), zeros / 16384 + 1);
+  std::string end = "\r\nCheck value: 3EB5\r\n";
+  EXPECT_EQ(out.substr(out.size() - std::min(out.size(), end.size())), end);
 }
 
 TEST_F(CheckerProgram, FileThatCannotBeOpenedGetsOneLine) {

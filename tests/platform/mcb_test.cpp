@@ -235,6 +235,11 @@ class SharedMemory : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  bool Start(uint16_t paragraphs) {
+    std::string why;
+    return pc::mcb::StartProcess(path_, paragraphs, why);
+  }
+
   // Runs body as another program in a child process; it talks to the test through two pipes.
   struct Child {
     pid_t pid;
@@ -279,10 +284,10 @@ class SharedMemory : public ::testing::Test {
 };
 
 TEST_F(SharedMemory, TwoProgramsSeeEachOthersBlocks) {
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   uint16_t before = LargestFree();
   Child child = Spawn([&](int out, int in) {
-    if (!pc::mcb::StartProcess(path_, 0x1234)) return Say(out, "no start");
+    if (!Start(0x1234)) return Say(out, "no start");
     Say(out, std::to_string(pc::mcb::ProgramSegment()) + " " + std::to_string(LargestFree()));
     Hear(in);
     Say(out, std::to_string(pc::mem::PeekByte(pc::mcb::ProgramSegment(), 0x80)));
@@ -313,10 +318,10 @@ TEST_F(SharedMemory, TwoProgramsSeeEachOthersBlocks) {
 }
 
 TEST_F(SharedMemory, BlocksOfAKilledProgramComeBackAtTheNextStart) {
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   uint16_t before = LargestFree();
   Child child = Spawn([&](int out, int) {
-    if (!pc::mcb::StartProcess(path_, 0x800) || !Allocate(0x300)) return Say(out, "0");
+    if (!Start(0x800) || !Allocate(0x300)) return Say(out, "0");
     Say(out, std::to_string(pc::mcb::ProgramSegment()));
     ::pause();
   });
@@ -329,7 +334,7 @@ TEST_F(SharedMemory, BlocksOfAKilledProgramComeBackAtTheNextStart) {
   siginfo_t info{};
   ASSERT_EQ(::waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT), 0);
   pc::mcb::EndProcess();
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   EXPECT_TRUE(OwnedBy(psp).empty());
   EXPECT_EQ(LargestFree(), before);
   Reap(child);
@@ -337,7 +342,7 @@ TEST_F(SharedMemory, BlocksOfAKilledProgramComeBackAtTheNextStart) {
 
 TEST_F(SharedMemory, ResidentChildKeepsTheProgramsBlocksUntilItDies) {
   Child installer = Spawn([&](int out, int) {
-    if (!pc::mcb::StartProcess(path_, 0x400) || !Allocate(0x40)) return Say(out, "0 0");
+    if (!Start(0x400) || !Allocate(0x40)) return Say(out, "0 0");
     int ready[2];
     if (::pipe(ready) != 0) return Say(out, "0 0");
     pid_t resident = ::fork();
@@ -361,7 +366,7 @@ TEST_F(SharedMemory, ResidentChildKeepsTheProgramsBlocksUntilItDies) {
   EXPECT_EQ(Hear(installer.from), "ended");
   Reap(installer);
 
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   EXPECT_EQ(OwnedBy(uint16_t(psp)).size(), 2u);
 
   ::kill(resident, SIGKILL);
@@ -375,7 +380,7 @@ TEST_F(SharedMemory, ResidentChildKeepsTheProgramsBlocksUntilItDies) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(gone());
   pc::mcb::EndProcess();
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   // All that is left is the program block just taken, perhaps in the resident's old place.
   std::vector<Block> blocks = SoundChain();
   ASSERT_EQ(blocks.size(), 2u);
@@ -385,11 +390,11 @@ TEST_F(SharedMemory, ResidentChildKeepsTheProgramsBlocksUntilItDies) {
 // Two programs allocating, resizing and freeing as fast as they can: each fills its blocks
 // with its own mark and checks it is still there, so that a block handed out twice shows.
 TEST_F(SharedMemory, ConcurrentAllocationKeepsTheChainSound) {
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   uint16_t before = LargestFree();
   auto worker = [&](uint8_t mark) {
     return [&, mark](int out, int) {
-      if (!pc::mcb::StartProcess(path_, 0x100)) return Say(out, "no start");
+      if (!Start(0x100)) return Say(out, "no start");
       std::mt19937 random(mark);
       struct Held {
         uint16_t seg, size;
@@ -439,26 +444,28 @@ TEST_F(SharedMemory, ConcurrentAllocationKeepsTheChainSound) {
 }
 
 TEST_F(SharedMemory, ProgramTooLargeForTheMachineDoesNotStart) {
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   uint16_t before = LargestFree();
   Child child = Spawn([&](int out, int) {
-    Say(out, pc::mcb::StartProcess(path_, uint16_t(before + 1)) ? "started" : "refused");
+    Say(out, Start(uint16_t(before + 1)) ? "started" : "refused");
   });
   EXPECT_EQ(Hear(child.from), "refused");
   Reap(child);
   EXPECT_EQ(LargestFree(), before);
 }
 
-// A memory file that opens but cannot be mapped (a device) leaves the program no machine to
-// share: it must not start on memory of its own.
-TEST_F(SharedMemory, MemoryFileThatCannotBeMappedStopsTheStart) {
-  EXPECT_FALSE(pc::mcb::StartProcess("/dev/full", 0x100));
+// A memory file that is no regular file (a device) leaves the program no machine to share: it
+// must not start on memory of its own.
+TEST_F(SharedMemory, MemoryFileThatIsADeviceStopsTheStart) {
+  std::string why;
+  EXPECT_FALSE(pc::mcb::StartProcess("/dev/full", 0x100, why));
   EXPECT_EQ(pc::mcb::ProgramSegment(), 0);
+  EXPECT_NE(why.find("/dev/full"), std::string::npos) << why;
 }
 
 TEST_F(SharedMemory, DamagedFileIsLaidOutAfresh) {
   std::ofstream(path_, std::ios::binary) << std::string(pc::mem::ConventionalEnd(), '\xEE');
-  ASSERT_TRUE(pc::mcb::StartProcess(path_, 0x100));
+  ASSERT_TRUE(Start(0x100));
   std::vector<Block> blocks = SoundChain();
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].owner, pc::mcb::ProgramSegment());

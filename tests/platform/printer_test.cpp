@@ -1,6 +1,8 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +80,24 @@ TEST_F(PrinterPort, BiosDataAreaNamesThePortsAndTheirTimeouts) {
   EXPECT_EQ(Status(2), 0);
   EXPECT_EQ(Status(-1), 0);
 }
+
+// A small filesystem filled to its last byte; not mounted where that is not allowed.
+struct FullDisk {
+  fs::path dir;
+  bool mounted = false;
+  explicit FullDisk(const fs::path& where) : dir(where) {
+    fs::create_directories(dir);
+    mounted = ::mount("none", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+    int fd = mounted ? ::open((dir / "FILL").c_str(), O_WRONLY | O_CREAT, 0644) : -1;
+    char block[512] = {};
+    while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~FullDisk() {
+    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+  }
+};
 
 TEST_F(PrinterPort, StatusComesFromTheTarget) {
   struct Case {
@@ -167,6 +187,43 @@ TEST_F(PrinterPort, FailedSpoolIsTriedAgainOnRetry) {
   EXPECT_EQ(Status(0), 0x90);
   EndIdleJobs(true);
   EXPECT_EQ(Contents(blocked / "JOB00001.PRN"), "job");
+}
+
+// A job under a block is written out only when it ends, outside any print call. If it does not
+// reach the target, the port shows a fault from then on and the next byte sent is refused with
+// it; the byte after that tries the target again.
+TEST_F(PrinterPort, AJobThatIsNotWrittenOutIsReported) {
+  FullDisk full(dir_ / "full");
+  struct Case {
+    const char* what;
+    std::string target;
+  } cases[] = {
+      {"device that takes nothing", "device:/dev/full"},
+      {"file on a full disk", "file:" + (full.dir / "out.prn").string()},
+      {"spool on a full disk", "spool:" + (full.dir / "spool").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!full.mounted && c.target.find(full.dir.string()) != std::string::npos) continue;
+    Attach(c.target);
+    ASSERT_TRUE(Write("label"));
+    EXPECT_EQ(Status(0), 0x90);
+    EndIdleJobs(true);
+    EXPECT_EQ(Status(0), 0x98);
+    std::vector<int16_t> raised;
+    pc::ScopedErrorHandler handler([&](int16_t code) {
+      raised.push_back(code);
+      return pc::ErrorAction::Resume;
+    });
+    EXPECT_FALSE(Write("next"));
+    EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDeviceFault});
+    EXPECT_EQ(Status(0), 0x98);
+    EXPECT_TRUE(Write("again"));
+    EXPECT_EQ(Status(0), 0x90);
+    EndIdleJobs(true);
+    EXPECT_EQ(Status(0), 0x98);
+  }
+  if (!full.mounted) GTEST_SKIP() << "no small filesystem could be mounted: only the device tried";
 }
 
 TEST_F(PrinterPort, SpoolMakesAFileForEveryJob) {

@@ -79,6 +79,31 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
   }
 }
 
+// Host paths may be longer than a line buffer of a few hundred bytes, and far longer than
+// PATH_MAX when they name a path below one.
+TEST(Profile, LongLinesAreReadWhole) {
+  for (size_t length : {215, 5000, 70000}) {
+    SCOPED_TRACE(length);
+    std::string dir = "/" + std::string(length - 1, 'd');
+    std::string path =
+        WriteProfile("drive.C = " + dir + "\nlpt2 = file:" + dir + "/out.prn\n[lpt2]\nidle = 3\n");
+    pc::Profile p = pc::LoadProfileFile(path, "/tmp/h");
+    EXPECT_EQ(p.drives.at('C').host, dir);
+    EXPECT_EQ(p.lpt[1].target, "file:" + dir + "/out.prn");
+    EXPECT_EQ(p.lpt[1].idle_seconds, 3);
+    // A bad line after a long one is still named by its own number.
+    std::filesystem::remove(path);
+    path = WriteProfile("drive.C = " + dir + "\nsound = loud\n");
+    try {
+      pc::LoadProfileFile(path, "/tmp/h");
+      ADD_FAILURE() << "accepted";
+    } catch (const pc::ProfileError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ", line 2: bad value \"loud\" for sound");
+    }
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(Profile, EquipmentWord) {
   pc::Profile p = pc::LoadProfileFile("", "/tmp/h");
   p.floppies = 2;

@@ -144,6 +144,15 @@ struct PtyRun {
     return ended;
   }
 
+  // How many bytes sent to the program wait unread in the terminal.
+  int Queued() const {
+    int tty = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    int queued = -1;
+    if (tty >= 0 && ::ioctl(tty, FIONREAD, &queued) != 0) queued = -1;
+    if (tty >= 0) ::close(tty);
+    return queued;
+  }
+
   // The program's state letter in /proc (R, S, T for stopped...).
   char State() const {
     std::vector<std::string> fields = StatFields(program);

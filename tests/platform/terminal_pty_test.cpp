@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/hangup.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/video.h"
@@ -75,6 +82,9 @@ TEST(TerminalPty, TooSmallATerminalIsToldSoUntilItGrows) {
   ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("small")));
   ASSERT_TRUE(run.ShowsText("at least 80 x 25")) << run.term.Text();
   EXPECT_TRUE(run.ShowsText("60 x 20"));
+  // Typed at the notice, not at the program's screen: these keys answer nothing.
+  run.Send("xy");
+  ASSERT_TRUE(run.ReadUntil([&] { return run.Queued() == 2; }));
   run.Resize(24, 80);
   ASSERT_TRUE(run.ShowsText("80 x 24")) << run.term.Text();
   run.Resize(25, 80);
@@ -124,8 +134,10 @@ TEST(TerminalPty, StrayInputIsDrainedBeforeTheTerminalIsHandedBack) {
   EXPECT_EQ(queued, 0);
 }
 
+// Every signal that ends the program by default, the real-time ones too.
 TEST(TerminalPty, FatalSignalsGiveTheTerminalBack) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                  SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(sig));
     PtyRun run;
     ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("signal")));
@@ -160,7 +172,40 @@ TEST(TerminalPty, SuspendGivesTheTerminalBackAndResumeRepaints) {
   EXPECT_EQ(run.term.Row(1), "Keys 2D78 1579");
 }
 
-}  // namespace
+std::string g_go_file;  // the test makes it when the keys typed ahead have all arrived
+
+// Busy while keys are typed ahead, then flushes the keyboard, asks, and says which key answered.
+int FlushesBeforeAsking() {
+  Put(2, 5, "Busy", 0x07);
+  pc::CurrentBackend().Present();
+  while (!std::filesystem::exists(g_go_file)) {
+    timespec tick{0, 10000000};
+    ::nanosleep(&tick, nullptr);
+  }
+  pc::kbd::Flush();
+  Put(3, 5, "Go on?", 0x07);
+  char words[32];
+  std::snprintf(words, sizeof words, "Key %04X\r\n", pc::kbd::ReadKey());
+  pc::SetLastWords(words);
+  return 0;
+}
+
+// More keys than the type-ahead buffer holds, and an Esc that may still start a sequence.
+TEST(TerminalPty, AFlushDropsEveryKeyTypedBeforeIt) {
+  g_go_file = Home("flush") + "/go";
+  std::filesystem::remove(g_go_file);
+  PtyRun run;
+  ASSERT_TRUE(run.Start(FlushesBeforeAsking, Home("flush")));
+  ASSERT_TRUE(run.ShowsText("Busy")) << run.term.Text();
+  std::string typed = "yes, yes and yes again\x1b";
+  run.Send(typed);
+  ASSERT_TRUE(run.ReadUntil([&] { return run.Queued() == int(typed.size()); }));
+  std::ofstream(g_go_file) << "";
+  ASSERT_TRUE(run.ShowsText("Go on?")) << run.term.Text();
+  run.Send("n");
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.term.Row(0), "Key 316E");
+}
 
 // Reads keys until Esc and says what was typed in its last words.
 int ReadUntilEsc() {
@@ -180,3 +225,132 @@ TEST(TerminalPty, APasteLongerThanTheTypeAheadBufferLosesNothing) {
   ASSERT_TRUE(run.WaitExit()) << run.term.Text();
   EXPECT_EQ(run.term.Row(0), "Typed " + text);
 }
+
+// What the program's hangup hook does, and where it writes.
+pc::HangupHook g_hook;
+std::string g_hook_file;
+
+std::string Contents(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Writes what it holds and leaves words for the restored terminal.
+void Saves() {
+  std::ofstream(g_hook_file, std::ios::app) << "saved\n";
+  pc::SetLastWords("Saved.\r\n");
+}
+// The same, when writing takes a while.
+void SavesSlowly() {
+  timespec slow{0, 300000000};
+  while (::nanosleep(&slow, &slow) != 0 && errno == EINTR) {
+  }
+  Saves();
+}
+// Never finishes.
+void Hangs() {
+  std::ofstream(g_hook_file, std::ios::app) << "hooked\n";
+  for (;;) ::pause();
+}
+
+// The three ways a program waits: for a key, polling, for ticks.
+int WaitsForKeys() {
+  pc::SetHangupHook(g_hook);
+  Put(2, 5, "HELLO \x01 \xDB", 0x1E);
+  for (;;) pc::kbd::ReadKey();
+}
+int PollsForKeys() {
+  pc::SetHangupHook(g_hook);
+  Put(2, 5, "HELLO \x01 \xDB", 0x1E);
+  for (;;) {
+    if (pc::kbd::PeekKey() >= 0) pc::kbd::ReadKey();
+    pc::kbd::IdleUntilEvent();
+  }
+}
+int WaitsForTicks() {
+  pc::SetHangupHook(g_hook);
+  Put(2, 5, "HELLO \x01 \xDB", 0x1E);
+  pc::CurrentBackend().Present();
+  for (;;) pc::CurrentBackend().Wait(pc::clock::Serial() + 1, false);
+}
+
+bool Gone(pid_t pid) {
+  std::vector<std::string> stat = termtest::StatFields(pid);
+  return stat.empty() || stat[0] == "Z";
+}
+
+TEST(TerminalPty, HangupAndTerminateRunTheHookAtTheNextWaitAndEndNormally) {
+  struct Case {
+    const char* what;
+    int sig;
+    int (*main)();
+    int rows, cols;
+  } cases[] = {
+      {"hangup at a key wait", SIGHUP, WaitsForKeys, 25, 80},
+      {"terminate while polling", SIGTERM, PollsForKeys, 25, 80},
+      {"terminate while waiting for ticks", SIGTERM, WaitsForTicks, 25, 80},
+      {"hangup while the terminal is too small", SIGHUP, WaitsForKeys, 20, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_hook = Saves;
+    g_hook_file = Home("hangup") + "/saved";
+    std::filesystem::remove(g_hook_file);
+    PtyRun run(c.rows, c.cols);
+    ASSERT_TRUE(run.Start(c.main, Home("hangup")));
+    ASSERT_TRUE(c.cols < 80 ? run.ShowsText("at least 80 x 25") : ShowsGreeting(run));
+    ::kill(run.program, c.sig);
+    ASSERT_TRUE(run.WaitExit());
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + c.sig) << run.status;
+    EXPECT_EQ(Contents(g_hook_file), "saved\n");
+    EXPECT_FALSE(run.term.altscreen);
+    EXPECT_TRUE(run.SettingsRestored());
+    EXPECT_EQ(run.term.Row(0), "Saved.");
+  }
+}
+
+TEST(TerminalPty, WhileTheHookRunsOnlyAnotherTerminateEndsTheProgram) {
+  g_hook = Hangs;
+  g_hook_file = Home("hangs") + "/hooked";
+  std::filesystem::remove(g_hook_file);
+  PtyRun run;
+  ASSERT_TRUE(run.Start(WaitsForKeys, Home("hangs")));
+  ASSERT_TRUE(ShowsGreeting(run));
+  ::kill(run.program, SIGHUP);
+  ASSERT_TRUE(run.ReadUntil([&] { return Contents(g_hook_file) == "hooked\n"; }));
+  // The same hangup once more, as the kernel sends it when the shell has gone.
+  ::kill(run.program, SIGHUP);
+  timespec moment{0, 200000000};
+  ::nanosleep(&moment, nullptr);
+  EXPECT_EQ(run.State(), 'S');
+  ::kill(run.program, SIGTERM);
+  ASSERT_TRUE(run.WaitExit());
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
+  EXPECT_FALSE(run.term.altscreen);
+  EXPECT_TRUE(run.SettingsRestored());
+}
+
+// Closing the window: the terminal hangs up under the program, the shell dies of it, and the
+// program is told again when it has gone.
+TEST(TerminalPty, ClosingTheTerminalRunsTheHookToItsEnd) {
+  g_hook = SavesSlowly;
+  g_hook_file = Home("closed") + "/saved";
+  std::filesystem::remove(g_hook_file);
+  PtyRun run;
+  ASSERT_TRUE(run.Start(WaitsForKeys, Home("closed")));
+  ASSERT_TRUE(ShowsGreeting(run));
+  ::close(run.master);
+  run.master = -1;
+  ASSERT_EQ(::waitpid(run.shell, &run.status, 0), run.shell);
+  // The program is no child of this test: it is watched until it is gone.
+  for (int i = 0; i < 500 && !Gone(run.program); ++i) {
+    timespec tick{0, 10000000};
+    ::nanosleep(&tick, nullptr);
+  }
+  EXPECT_TRUE(Gone(run.program));
+  EXPECT_EQ(Contents(g_hook_file), "saved\n");
+}
+
+}  // namespace
