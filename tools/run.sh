@@ -13,7 +13,7 @@ ninja -C "$top/build" --quiet qvt checker qvtdata
 home="${QVT_HOME:-$HOME/.qvt}"
 dir="$home/c/QVT"
 mkdir -p "$dir" "$home/printed" "$home/run"
-for name in QVT.CFG QVT44.DIC QVT49.DIC ADDRESS.LBL ADDRESS.IDX CLUB.LBL CLUB.IDX OLDLIST.LBL OLDLIST.IDX; do
+for name in QVT.CFG QVT44.DIC QVT49.DIC QVT44.HLP ADDRESS.LBL ADDRESS.IDX CLUB.LBL CLUB.IDX OLDLIST.LBL OLDLIST.IDX; do
   [ -e "$dir/$name" ] || cp "$top/build/data/$name" "$dir/"
 done
 ln -sfn "$top/build/qvt/qvt" "$dir/QVT.EXE"
