@@ -3,6 +3,7 @@
 # machine holding the shipped help file, the names are typed at its questions, and the manual
 # it writes is compared byte for byte with tests/tmux/QVT44.MAN and checked page by page. A
 # second run answers the overwrite question. Ends non-zero on the first check that fails.
+# An edit of the help file changes the manual: QVT44.MAN is then made anew and looked over.
 #
 #   tests/tmux/helpgen.sh [build directory]     (default: build)
 set -eu
