@@ -4,6 +4,7 @@
 #include "qvt/printing/printer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
+#include "qvt/ui/helphdlr.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/window.h"
@@ -14,6 +15,7 @@ void ResetState() {
   ResetGlobals();
   ResetStack();
   ResetWindows();
+  ResetHelp();
   InsertMode = 0;
   ForgetSavedTimeout();
   ForgetPrinterState();

@@ -16,6 +16,7 @@
 #include "qvt/ui/answer2.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/fields.h"
+#include "qvt/ui/helphdlr.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/screen.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int16_t kNameField = 26, kRecordField = 27;
 constexpr int16_t kEnter = 13, kEsc = 27;
+constexpr int16_t kF1 = -59;  // the list returns an extended key as minus its scan code
 constexpr int16_t kListRow = 9, kListCol = 62, kListRows = 11;
 constexpr int16_t kMsgNoMatch = 29, kMsgNameTooLong = 16;
 // QVT.CFG keeps the name of the file to start with in 55 characters.
@@ -76,6 +78,7 @@ std::string ChooseFromList(const std::string& pattern, int16_t count) {
                       kListRow, kListCol);
     if (key == kEnter) return console::TrimBlanks(list[size_t(selection)]);
     if (key == kEsc) return {};
+    if (key == kF1 && HelpActive == 0) HELPHDLR();  // the list reads keys without GETKEY
     if (key >= 33 && key <= 122) selection = EntryStartingWith(list, count, key, selection);
   }
 }

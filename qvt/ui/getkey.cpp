@@ -8,6 +8,7 @@
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
+#include "qvt/ui/helphdlr.h"
 #include "qvt/ui/screen.h"
 
 namespace qvt {
@@ -129,9 +130,11 @@ void GETKEY(int16_t& show_cursor) {
     AnswerCtrlAltDel();
     if (KeyText.empty()) TakeCtrlEnterWhenNext();
     if (IsF1(KeyText) && HelpActive == 0) {
-      // F1 on a normal screen belongs to the help viewer: the caller never sees it.
-      KeyText.clear();
-      KeyCode = 0;
+      // F1 on a normal screen belongs to the help viewer, which consumes the key: the caller
+      // never sees it. The time spent reading help counts as activity, so no tip comes at
+      // once over a message the screen has pending.
+      HELPHDLR();
+      last_activity = console::ReadTicks();
     }
     if (CtrlEnterHit != 0) {
       KeyText = "\r";

@@ -153,8 +153,9 @@ TEST_F(GetKey, NoTipAfterTheCounterWrapsAtMidnight) {
 }
 
 TEST_F(GetKey, F1IsTheHelpViewersKeyUnlessTheViewerIsOpen) {
-  // On a normal screen F1 is consumed and the wait goes on to the next key.
-  script->Key(keys::F(1)).Key({0x1E61});
+  // On a normal screen F1 is consumed and the wait goes on to the next key (one typed after
+  // the viewer has closed: closing empties the type-ahead buffer).
+  script->Key(keys::F(1)).Pause(1).Key({0x1E61});
   EXPECT_EQ(Get(), 'a');
   EXPECT_EQ(qvt::KeyText, "a");
 

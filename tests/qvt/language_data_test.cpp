@@ -421,7 +421,8 @@ TEST_P(LanguageData, HelpIndexHasATopicForEveryContext) {
     EXPECT_EQ(pages.size() % 6, 0u);
     EXPECT_EQ(pages.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_EQ(pages.substr(pages.size() - 6), "000000");
-    EXPECT_EQ(pages.find("000000"), pages.size() - 6) << "a page at position 0";
+    for (size_t group = 0; group + 6 < pages.size(); group += 6)
+      EXPECT_NE(pages.substr(group, 6), "000000") << "a page at position 0";
   }
   std::set<std::string> wanted;
   for (int context : kHelpContexts) wanted.insert(std::to_string(context));
