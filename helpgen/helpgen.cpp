@@ -10,6 +10,7 @@
 #include "helpgen/filename.h"
 #include "helpgen/manual.h"
 #include "platform/backend.h"
+#include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "qvt/console/files.h"
@@ -24,6 +25,7 @@ constexpr int16_t kMessageRow = 14;
 constexpr size_t kNameLength = 40;
 constexpr int32_t kSpaceNeeded = 125000;
 const std::string kInvalid = "Invalid file specification";
+const std::string kSameFile = "The manual cannot be the help file itself";
 
 void ClearScreen() {
   console::BlankRect(1, 1, 25, 80, kNormal);
@@ -79,6 +81,8 @@ std::optional<std::string> Dialogue(std::string& help, std::string& manual) {
   manual = common::QUALIFYP(typed, common::kCheckDrive | common::kNeedDirectory, status, drive,
                             directory, name, extension);
   if (status != 0) return StatusMessage(status);
+  // Writing the manual over the help file would empty the help file before it is read.
+  if (pc::dos::HostPath(manual) == pc::dos::HostPath(help)) return kSameFile;
   if (console::FileExists(manual)) {
     console::PutText("File exists, overwrite (Y/N)?", 9, 2, kNormal);
     std::string answer = "N";

@@ -192,6 +192,16 @@ TEST_F(HelpGen, AnExistingManualIsReplacedOnlyAfterYes) {
   }
 }
 
+TEST_F(HelpGen, TheHelpFileIsNeverItsOwnManual) {
+  const std::string help = ReadFile("QVT/QVT44.HLP");
+  for (const char* manual : {"QVT44.HLP", "c:\\qvt\\qvt44.hlp"}) {
+    script->Type("QVT44.HLP\r" + std::string(manual) + "\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(FinalMessage(), "The manual cannot be the help file itself") << manual;
+    EXPECT_EQ(ReadFile("QVT/QVT44.HLP"), help) << manual;
+  }
+}
+
 TEST_F(HelpGen, EscOnEitherNameEndsWithoutAWord) {
   for (const std::string& typed : {std::string(""), std::string("QVT44.HLP\r")}) {
     script->Type(typed).Key(keys::kEsc);
