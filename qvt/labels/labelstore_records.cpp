@@ -78,6 +78,7 @@ int32_t NewRecordAddress() {
 }
 
 bool AppendRecord(const std::string& key, int16_t n) {
+  RefusedWritesReported refused;
   const int32_t address = NewRecordAddress();
   if (address <= 0) return false;
   const int16_t lines = std::clamp<int16_t>(console::ParseNumber(FieldValues[3]), 0, kLineFields);
@@ -93,6 +94,7 @@ bool AppendRecord(const std::string& key, int16_t n) {
 }
 
 bool WriteRecord(int16_t slot, const std::string& header, int16_t lines) {
+  RefusedWritesReported refused;
   bool written = WriteLine(slot, header);
   for (int16_t e = 0; written && e < lines; ++e) {
     std::string line = FieldValues[size_t(kFirstLineField + e)];
@@ -102,16 +104,17 @@ bool WriteRecord(int16_t slot, const std::string& header, int16_t lines) {
   return written;
 }
 
-void SetRecordStatus(char letter, int32_t address) {
+bool SetRecordStatus(char letter, int32_t address) {
+  RefusedWritesReported refused;
   OpenDataBytes();
   pc::dos::Handle h = SlotHandle(kSlotData);
-  if (h < 0 || !PlausibleAddress(address)) return;
+  if (h < 0 || !PlausibleAddress(address)) return false;
   // Only a record header takes the letter: a damaged address must not change a label's text.
   char mark[2] = {};
   if (!pc::dos::Seek(h, address - kHeaderBytes - 1) || pc::dos::Read(h, mark, 2) != 2 ||
       mark[0] != '.' || mark[1] != '@')
-    return;
-  if (pc::dos::Seek(h, address - kHeaderBytes + 1)) pc::dos::Write(h, &letter, 1);
+    return false;
+  return pc::dos::Seek(h, address - kHeaderBytes + 1) && pc::dos::Write(h, &letter, 1);
 }
 
 std::string ReadRecordHeader(int32_t address) {

@@ -60,7 +60,7 @@ bool LeaveScreen() {
   // The index in memory is the only place that knows the records saved on this visit: when it
   // cannot be written, the screen stays, so the user can make room and leave again.
   if (IndexDirty && !WriteIndex()) {
-    MsgNum = kMsgNoSpace;
+    MsgNum = WriteFailureMessage();
     return false;
   }
   IndexLoaded = false;

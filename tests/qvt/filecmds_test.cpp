@@ -85,6 +85,7 @@ class FileCommands : public qvttest::ProgramTest {
     WriteFile("QVT/QVT.CFG", ReadShipped("QVT.CFG"));
     WriteFile("QVT/QVT44.DIC", language);
     qvt::StartUp();
+    RecordErrors();
     // The shipped configuration names the sample file, which this machine lacks: start-up
     // has left its name in the field of the select command.
     qvt::ResetField(26);
