@@ -27,10 +27,12 @@ bool WriteIndex();
 // that may not be changed.
 int16_t WriteFailureMessage();
 void SortIndex();
-// Length of the data file + 16: the address of a record appended next.
+// Length of the data file + 16: the address of a record appended next to a data file whose
+// last line has its line end.
 int32_t NewRecordAddress();
 // Appends the record held in the line fields and stores key and its address in entry n; false,
-// with entry n as it was, when the disk refused the record (WriteFailureMessage says why).
+// with entry n as it was, when the disk refused the record (WriteFailureMessage says why). A
+// last line without its line end gets one first.
 bool AppendRecord(const std::string& key, int16_t n);
 // Writes a record to the file open in the slot: the header line, then the first lines line
 // fields without their trailing blanks. False when the disk refused a write.

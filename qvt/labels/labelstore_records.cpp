@@ -69,6 +69,17 @@ void ShowOverflow(const WorkLines& work, int16_t lines, int16_t width) {
   }
 }
 
+// Whether the data file ends inside a line: its last byte is no line end (a file written
+// elsewhere, or a record cut short). False, too, when the file cannot be read.
+bool EndsInsideALine() {
+  OpenDataBytes();
+  pc::dos::Handle h = SlotHandle(kSlotData);
+  const int32_t length = h < 0 ? 0 : pc::dos::Length(h);
+  char last = '\n';
+  if (length > 0 && pc::dos::Seek(h, length - 1)) pc::dos::Read(h, &last, 1);
+  return last != '\n' && last != '\r';
+}
+
 }  // namespace
 
 int32_t NewRecordAddress() {
@@ -79,8 +90,15 @@ int32_t NewRecordAddress() {
 
 bool AppendRecord(const std::string& key, int16_t n) {
   RefusedWritesReported refused;
-  const int32_t address = NewRecordAddress();
+  // The record header must begin a line: after a last line without its end, that end comes
+  // first, and the record's body starts two bytes later.
+  const bool line_open = EndsInsideALine();
+  int32_t address = NewRecordAddress();
   if (address <= 0) return false;
+  if (line_open) {
+    if (!WriteLine(kSlotData, "")) return false;
+    address += 2;
+  }
   const int16_t lines = std::clamp<int16_t>(console::ParseNumber(FieldValues[3]), 0, kLineFields);
   // The index may point only at a record that is whole on the disk.
   if (!WriteRecord(kSlotData, RecordHeaderLine('A'), lines) ||

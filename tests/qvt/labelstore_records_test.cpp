@@ -292,6 +292,31 @@ TEST_F(Records, ARecordForAFullDiskIsRefusedUntilThereIsRoom) {
   EXPECT_EQ(LineFields(), Padded({"new"}));
 }
 
+// A data file whose last line lacks its line end (written elsewhere, or cut short): an
+// appended record starts on a line of its own, at the address its index entry gets, and the
+// last record keeps its last line.
+TEST_F(Records, ARecordAppendedAfterALastLineWithoutItsEndStartsALineOfItsOwn) {
+  SetFormat("36", "02");
+  for (const std::string end : {"", "\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    DataFile file;
+    file.Add(".@A0236000000", {"Mrs Penrose", "St Ives TR26 1PN."}, "");
+    file.bytes.insert(file.bytes.find("St Ives"), "\r\n");
+    file.bytes += end;
+    Use(file);
+    qvt::SetField(8, "Mr Trelawny");
+    qvt::SetField(9, "Bodmin");
+    ASSERT_TRUE(qvt::AppendRecord("T", 2));
+    qvt::RecordCount = 2;
+    EXPECT_EQ(Data(), file.bytes + (end.empty() ? "\r\n" : "") +
+                          ".@A0236000000\r\nMr Trelawny\r\nBodmin\r\n");
+    qvt::ReadRecord(1);
+    EXPECT_EQ(LineFields(), Padded({"Mrs Penrose", "St Ives TR26 1PN."}));
+    qvt::ReadRecord(2);
+    EXPECT_EQ(LineFields(), Padded({"Mr Trelawny", "Bodmin"}));
+  }
+}
+
 TEST_F(Records, TheStatusLetterIsWrittenOnlyIntoARecordHeader) {
   DataFile file;
   file.Add(".@A0736000000", {"first line", "second"}).Add(".@A0736000000", {"b"});
