@@ -25,6 +25,7 @@
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/fields.h"
+#include "refusing_disk.h"
 #include "screen_reader.h"
 
 namespace {
@@ -435,25 +436,83 @@ TEST_F(FileCommands, PackRefusesAndWritesNothing) {
   }
 }
 
-TEST_F(FileCommands, PackFailingToWriteLeavesTheOldFiles) {
-  // Only an error handler that lets the program go on brings the pack to see the failure.
-  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
-  Store("QVT/WORK", Worked());
-  Select("C:\\QVT\\", "WORK");
-  pc::dos::FailNthWrite(3, 61);
-  script->Type("Y\r");
-  Run(qvt::PackLabelFile);
-  EXPECT_EQ(Message(), MessageText(14));
-  EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data);
-  EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index);
-  EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$")));
-  EXPECT_FALSE(qvt::IndexLoaded) << "the addresses in memory are not those on the disk";
+// The files a pack of the label file base writes in dir on its way; none of its ends leaves
+// any of them behind.
+std::vector<std::string> PackLeftovers(const std::filesystem::path& dir, const std::string& base) {
+  std::vector<std::string> left;
+  for (const std::string& name :
+       {base + ".$LB", base + ".$IX", std::string("$-KURO-$.$IX"), std::string("$-KURO-$.$$$")})
+    if (std::filesystem::exists(dir / name)) left.push_back(name);
+  return left;
 }
 
-// A pack that meets a failing write, at each of its writes in turn, still leaves a file that
-// gives every record: either the old pair of files or the packed pair.
+// A pack that the disk refuses at one of its steps says why and leaves the old pair of files,
+// and the program goes on (its error handler never hears of it).
+TEST_F(FileCommands, PackThatTheDiskRefusesLeavesTheOldPair) {
+  const std::filesystem::path dir = Host("QVT"), data = dir / "WORK.LBL", index = dir / "WORK.IDX";
+  const auto mode = [](const std::filesystem::path& path, int bits) {
+    std::filesystem::permissions(path, std::filesystem::perms(bits));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    std::function<void()> child;  // set: the pack runs in a child process that this prepares
+    int16_t message;
+    bool as_nobody = false;
+  };
+  const Case cases[] = {
+      // The last step: the packed data file may not take the data file's place.
+      {"a read-only data file", [&] { mode(data, 0444); }, nullptr, 16},
+      // A rename over another user's file in a directory with the sticky bit: the user nobody
+      // writes the packed files and renames its own index, but not the data file of root.
+      {"a directory that refuses the rename",
+       [&] {
+         for (const auto& d : {drive_c, dir}) mode(d, 01777);
+         ASSERT_EQ(chown(index.c_str(), qvttest::kNobody, qvttest::kNobody), 0);
+       },
+       qvttest::BecomeNobody, 16, true},
+      {"a read-only index", [&] { mode(index, 0444); }, nullptr, 16},
+      {"a drive marked read-only", [] { pc::Machine().drives['C'].readonly = true; }, nullptr, 39},
+      {"files that may not grow past 100 bytes", [] {}, [] { qvttest::LimitFileSize(100); }, 14},
+      {"an injected fault at the third write", [] { pc::dos::FailNthWrite(3, 61); }, nullptr, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_nobody && geteuid() != 0) continue;  // only root can give the index to nobody
+    SetUp();
+    Store("QVT/WORK", Worked());
+    Select("C:\\QVT\\", "WORK");
+    const std::vector<std::string> records = Records();
+    c.refuse();
+    script->Type("Y\r");
+    int16_t message = 0;
+    if (c.child) {
+      message = int16_t(qvttest::InChild(c.child, [] {
+        qvt::PackLabelFile();
+        return qvt::IndexLoaded ? 0 : qvt::MsgNum;
+      }));
+    } else {
+      qvt::PackLabelFile();
+      message = qvt::MsgNum;
+      EXPECT_FALSE(qvt::IndexLoaded) << "the addresses in memory are not those on the disk";
+    }
+    pc::Machine().drives['C'].readonly = false;
+    for (const auto& d : {drive_c, dir}) mode(d, 0755);
+    mode(data, 0644);
+    mode(index, 0644);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data);
+    EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index);
+    EXPECT_EQ(PackLeftovers(dir, "WORK"), std::vector<std::string>{});
+    EXPECT_TRUE(errors.empty());
+    Select("C:\\QVT\\", "WORK");
+    EXPECT_EQ(Records(), records);
+  }
+}
+
+// A pack that meets a failing write, at each of its writes in turn, says so and leaves the old
+// pair of files, until the pack that meets none, which leaves the packed pair.
 TEST_F(FileCommands, PackFailingAtAnyWriteLosesNothing) {
-  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
   Store("QVT/WORK", Worked());
   Select("C:\\QVT\\", "WORK");
   const std::vector<std::string> records = Records();
@@ -461,7 +520,6 @@ TEST_F(FileCommands, PackFailingAtAnyWriteLosesNothing) {
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the pack never ended";
     SetUp();
-    pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
     Store("QVT/WORK", Worked());
     Select("C:\\QVT\\", "WORK");
     pc::dos::FailNthWrite(n, 61);
@@ -469,9 +527,10 @@ TEST_F(FileCommands, PackFailingAtAnyWriteLosesNothing) {
     Run(qvt::PackLabelFile);
     const bool failed = Message() != MessageText(11);
     pc::dos::FailNthWrite(0, 0);
+    EXPECT_EQ(PackLeftovers(Host("QVT"), "WORK"), std::vector<std::string>{}) << n;
+    EXPECT_TRUE(errors.empty()) << n;
     Select("C:\\QVT\\", "WORK");
     EXPECT_EQ(Records(), records) << "a failure at write " << n;
-    EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$"))) << n;
     if (!failed) break;
     EXPECT_EQ(Message(), MessageText(14)) << n;
     EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data) << "a failure at write " << n;
@@ -479,15 +538,13 @@ TEST_F(FileCommands, PackFailingAtAnyWriteLosesNothing) {
   }
 }
 
-// A pack killed at each of its writes in turn: afterwards the file opens and gives every
-// record, and its data file is either the old one or the packed one.
+// A pack killed at each of its writes in turn (a real SIGKILL to a child process): the next
+// check of the file for opening finds the old pair whole, without the pack's files.
 TEST_F(FileCommands, PackKilledAtAnyWriteLosesNothing) {
   Store("QVT/WORK", Worked());
   Select("C:\\QVT\\", "WORK");
   const std::vector<std::string> records = Records();
   ASSERT_EQ(records.size(), 3u);
-  const std::string old_data = ReadFile("QVT/WORK.LBL");
-  std::string packed_data;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the pack never ended";
     Store("QVT/WORK", Worked());
@@ -506,14 +563,89 @@ TEST_F(FileCommands, PackKilledAtAnyWriteLosesNothing) {
     ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << n;
     Select("C:\\QVT\\", "WORK");
     EXPECT_EQ(Records(), records) << "killed at write " << n;
-    const std::string data = ReadFile("QVT/WORK.LBL");
+    EXPECT_EQ(PackLeftovers(Host("QVT"), "WORK"), std::vector<std::string>{}) << n;
     if (!killed) {
-      EXPECT_NE(data, old_data);
+      EXPECT_NE(ReadFile("QVT/WORK.LBL"), Worked().data);
       EXPECT_GT(n, 4) << "a pack writes its header, each record and the index";
       break;
     }
-    EXPECT_EQ(data, old_data) << "killed at write " << n;
+    EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data) << "killed at write " << n;
+    EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index) << "killed at write " << n;
   }
+}
+
+// What a pack stopped after each of its steps leaves on the disk (see packfile.cpp), found by
+// start-up's selection of the file: the old pair before the packed data file took its place,
+// the packed pair after, and none of the pack's files.
+TEST_F(FileCommands, APackCutShortAtAnyStepIsFinishedWhenTheFileIsNextOpened) {
+  // The shipped configuration has start-up select C:\QVT\ADDRESS.
+  const LabelFile old_pair = Worked();
+  Store("QVT/ADDRESS", old_pair);
+  Select("C:\\QVT\\", "ADDRESS");
+  const std::vector<std::string> records = Records();
+  script->Type("Y\r");
+  Run(qvt::PackLabelFile);
+  ASSERT_EQ(Message(), MessageText(11));
+  const LabelFile new_pair = {ReadFile("QVT/ADDRESS.LBL"), ReadFile("QVT/ADDRESS.IDX")};
+  const std::string cut = new_pair.data.substr(0, new_pair.data.size() / 2);
+  struct Case {
+    const char* after;
+    std::map<std::string, std::string> files;  // in C:\QVT
+    bool packed;
+  };
+  const Case cases[] = {
+      {"writing part of the packed data",
+       {{"ADDRESS.LBL", old_pair.data}, {"ADDRESS.IDX", old_pair.index}, {"ADDRESS.$LB", cut}},
+       false},
+      {"step 1",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.IDX", old_pair.index},
+        {"ADDRESS.$LB", new_pair.data}},
+       false},
+      {"step 2",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.$LB", new_pair.data},
+        {"ADDRESS.$IX", old_pair.index}},
+       false},
+      {"writing part of the new index",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.$LB", new_pair.data},
+        {"ADDRESS.$IX", old_pair.index},
+        {"$-KURO-$.$IX", new_pair.index.substr(0, 30)}},
+       false},
+      {"step 3: the new index with the old data",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.IDX", new_pair.index},
+        {"ADDRESS.$LB", new_pair.data},
+        {"ADDRESS.$IX", old_pair.index}},
+       false},
+      {"step 4",
+       {{"ADDRESS.LBL", new_pair.data},
+        {"ADDRESS.IDX", new_pair.index},
+        {"ADDRESS.$IX", old_pair.index}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    SetUp();
+    for (const auto& [name, bytes] : c.files) WriteFile("QVT/" + name, bytes);
+    qvt::StartUp();
+    EXPECT_EQ(qvt::LabelName, "ADDRESS");
+    const LabelFile& pair = c.packed ? new_pair : old_pair;
+    EXPECT_EQ(ReadFile("QVT/ADDRESS.LBL"), pair.data);
+    EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), pair.index);
+    EXPECT_EQ(PackLeftovers(Host("QVT"), "ADDRESS"), std::vector<std::string>{});
+    EXPECT_EQ(Records(), records);
+  }
+
+  // The select command goes the same way.
+  SetUp();
+  for (const auto& [name, bytes] : cases[4].files) WriteFile("QVT/" + name, bytes);
+  script->Type("C:\\QVT\\ADDRESS\r").Pause(1).Type("N\r");
+  Run(qvt::SelectLabelFile);
+  EXPECT_EQ(qvt::LabelName, "ADDRESS");
+  EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), old_pair.index);
+  EXPECT_EQ(PackLeftovers(Host("QVT"), "ADDRESS"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Disks that refuse writes for real: a small file system filled to its last byte, and child
-// processes whose files may not grow (RLIMIT_FSIZE).
+// processes whose files may not grow (RLIMIT_FSIZE) or that may not rename another user's
+// files (run as nobody in a directory with the sticky bit).
 #pragma once
 
 #include <fcntl.h>
@@ -100,6 +101,13 @@ inline void LimitFileSize(rlim_t limit) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit r{limit, limit};
   setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// A child that runs as the user nobody. In a directory with the sticky bit a rename over a
+// file of another user is refused (EPERM), though new files can be made there.
+constexpr uid_t kNobody = 65534;
+inline void BecomeNobody() {
+  if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(254);
 }
 
 }  // namespace qvttest
