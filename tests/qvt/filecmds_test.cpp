@@ -192,7 +192,7 @@ TEST_F(FileCommands, SelectListsTheMatchesInElevenRowsAndJumpsByLetter) {
   Run(qvt::SelectLabelFile);
   EXPECT_EQ(Text(9, 62, 12), std::string(12, ' '));
   EXPECT_EQ(Text(19, 62, 12), std::string(12, ' '));
-  EXPECT_EQ(Text(9, 62, 12), std::string(12, ' '));
+  EXPECT_EQ(Attr(9, 62), qvt::AttrMark) << "the first name is no longer lit";
   EXPECT_EQ(qvt::LabelName, "(no file)") << "nothing chosen, nothing selected";
 }
 

@@ -29,12 +29,13 @@ class RecordScreen : public RecordsTest {
 
 TEST_F(RecordScreen, OpensOnTheFirstRecordInKeyOrderWithItsStatus) {
   qvt::MsgNum = 0;
+  pc::dos::SetFreeBytes(2, 1234567);
   EXPECT_FALSE(RunScreen());
+  pc::dos::SetFreeBytes(2, -1);
   EXPECT_EQ(Text(3, 7, int(qvt::UiText[42].size())), qvt::UiText[42]);
   EXPECT_EQ(Text(4, 6, 13), qvt::UiText[71] + "  1 /  3");
-  const std::string free_text = qvt::UiText[72] + " ";
+  const std::string free_text = qvt::UiText[72] + " 1234567 ";
   EXPECT_EQ(Text(4, 40, int(free_text.size())), free_text);
-  EXPECT_NE(Text(4, 40 + int(free_text.size()), 1), " ");
   for (int k = 1; k <= 7; ++k)
     EXPECT_EQ(Text(5 + k, 2, 9), qvt::UiText[41] + "  " + std::to_string(k) + ":");
   EXPECT_EQ(Text(13, 2, 9), std::string(9, ' '));  // line 8 is not part of the format
