@@ -60,7 +60,7 @@ int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
   LabelDir = drive + directory;
   LabelName = name;
   if (status != common::kNameValid) return StatusMessage(kLabelFileMessages, status);
-  FinishCutShortPack();
+  if (!FinishCutShortPack()) return WriteFailureMessage();
 
   // The data file exists; a file to be created must not, one to be opened needs its index.
   bool has_index = console::FileExists(LabelDir + LabelName + ".IDX") != 0;

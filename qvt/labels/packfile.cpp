@@ -22,7 +22,9 @@
 // not happened, so NAME.$IX goes back to NAME.IDX and NAME.$LB and the index scratch are
 // deleted (the old pair); a NAME.$IX alone is deleted (the new pair). It runs after a pack,
 // undoing one that failed at any step, and whenever the label file is checked for opening, so
-// that a pack killed at any point is finished before the file is used.
+// that a pack killed at any point is finished before the file is used; a file whose old index
+// cannot be put back (a disk write-protected since) is not opened. A leftover that cannot be
+// deleted does no harm: the next check deletes it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -137,18 +139,20 @@ bool PutPackedPairInPlace() {
 
 }  // namespace
 
-void FinishCutShortPack() {
+bool FinishCutShortPack() {
   RefusedWritesReported refused;
   const std::string packed = PackedDataName(), kept = KeptIndexName();
   if (console::FileExists(packed)) {
     // The packed data file never took its place: the old index goes back first, so that a
     // stop in between still finds the packed data file and finishes this.
-    if (console::FileExists(kept)) pc::dos::Replace(kept, LabelDir + LabelName + ".IDX");
+    if (console::FileExists(kept) && !pc::dos::Replace(kept, LabelDir + LabelName + ".IDX"))
+      return false;
     if (console::FileExists(IndexScratchName())) pc::dos::Delete(IndexScratchName());
     pc::dos::Delete(packed);
   } else if (console::FileExists(kept)) {
     pc::dos::Delete(kept);
   }
+  return true;
 }
 
 void PackLabelFile() {
@@ -174,7 +178,8 @@ void PackLabelFile() {
     SupersededCount = 0;
     DeletedCount = 0;
     const bool packed = WritePackedFile() && PutPackedPairInPlace();
-    // Said before the leftovers go, whose removal may raise errors of its own.
+    // Said before the leftovers go, whose removal may raise errors of its own; what the disk
+    // refuses of it now is done when the file is next checked for opening.
     MsgNum = packed ? kMsgDone : WriteFailureMessage();
     FinishCutShortPack();
     // After a failure the addresses and counters in memory are not those of the index on the

@@ -638,12 +638,21 @@ TEST_F(FileCommands, APackCutShortAtAnyStepIsFinishedWhenTheFileIsNextOpened) {
     EXPECT_EQ(Records(), records);
   }
 
-  // The select command goes the same way.
+  // The select command goes the same way. While the old index cannot be put back (the new
+  // one is read-only), the new index and the old data are not opened together; once it can,
+  // the old pair opens.
   SetUp();
   for (const auto& [name, bytes] : cases[4].files) WriteFile("QVT/" + name, bytes);
-  script->Type("C:\\QVT\\ADDRESS\r").Pause(1).Type("N\r");
+  const std::filesystem::path index = Host("QVT/ADDRESS.IDX");
+  std::filesystem::permissions(index, std::filesystem::perms(0444));
+  script->Type("C:\\QVT\\ADDRESS\r");
   Run(qvt::SelectLabelFile);
-  EXPECT_EQ(qvt::LabelName, "ADDRESS");
+  std::filesystem::permissions(index, std::filesystem::perms(0644));
+  EXPECT_EQ(Message(), MessageText(16));
+  EXPECT_EQ(qvt::LabelName, "(no file)");
+  EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), new_pair.index);
+  Select("C:\\QVT\\", "ADDRESS");
+  EXPECT_EQ(Records(), records);
   EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), old_pair.index);
   EXPECT_EQ(PackLeftovers(Host("QVT"), "ADDRESS"), std::vector<std::string>{});
 }
