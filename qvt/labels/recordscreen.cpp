@@ -3,7 +3,6 @@
 #include "qvt/labels/recordscreen.h"
 
 #include "qvt/console/screen.h"
-#include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
