@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,10 +28,12 @@ class ProgramTest : public testing::Test {
     pc::BootForTest();
     qvt::ResetState();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    // The process id keeps test programs of two build directories that run at once apart.
-    drive_c = std::filesystem::path(testing::TempDir()) /
-              (std::string("qvt-") + std::to_string(::getpid()) + "-" + info->test_suite_name() +
-               "-" + info->name());
+    // The process id keeps test programs of two build directories that run at once apart; the
+    // "/" of a parameterised test's names would make a directory that TearDown leaves behind.
+    std::string name = std::string("qvt-") + std::to_string(::getpid()) + "-" +
+                       info->test_suite_name() + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    drive_c = std::filesystem::path(testing::TempDir()) / name;
     std::filesystem::remove_all(drive_c);
     std::filesystem::create_directories(drive_c / "QVT");
     pc::Machine().drives['C'].host = drive_c.string();
