@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "qvt/console/files.h"
 #include "qvt/console/strings.h"
+#include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/lab7file.h"
@@ -59,6 +60,7 @@ int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
   LabelDir = drive + directory;
   LabelName = name;
   if (status != common::kNameValid) return StatusMessage(kLabelFileMessages, status);
+  if (!FinishCutShortPack()) return WriteFailureMessage();
 
   // The data file exists; a file to be created must not, one to be opened needs its index.
   bool has_index = console::FileExists(LabelDir + LabelName + ".IDX") != 0;

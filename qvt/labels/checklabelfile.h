@@ -21,7 +21,8 @@ constexpr int16_t kCreateLabelFile = -1, kOpenLabelFile = 0;
 
 // Checks the typed name for creating (kCreateLabelFile) or opening (kOpenLabelFile) and
 // returns 0 when it can be used, else a message number: 18 the file exists already, 29 not
-// found, 19 not a label file, 12 damaged index, or one from kLabelFileMessages. A typed
+// found, 19 not a label file, 12 damaged index, one from kLabelFileMessages, or the message of
+// a refused write when a pack cut short cannot be finished (FinishCutShortPack). A typed
 // extension is dropped from filespec. LabelDir and LabelName are set in every case;
 // slots 2 and 4 are closed afterwards.
 int16_t CheckLabelFile(std::string& filespec, int16_t mode);

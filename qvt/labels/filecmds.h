@@ -19,6 +19,10 @@ void CreateLabelFile();
 // Rewrites the selected file with the current copy of each record only, in key order, which
 // also brings an older file to the current version.
 void PackLabelFile();
+// Brings the selected file back to one whole pair of data file and index after a pack that was
+// cut short at any point (packfile.cpp tells how); nothing happens to a file without one.
+// False when the disk refused it: the data file and the index may not belong together.
+bool FinishCutShortPack();
 
 // Helpers the three commands share.
 constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;

@@ -10,6 +10,7 @@
 namespace qvt {
 
 constexpr int16_t kMsgWorking = 31, kMsgNotLabelFile = 19, kMsgIndexDamaged = 12, kMsgOverflow = 13;
+constexpr int16_t kMsgDiskFull = 14, kMsgWriteProtected = 39, kMsgNotUsable = 16;
 
 // Checks the data file's first line for the ".LAB" tag; false (message 19 shown, data file
 // closed) when it is not a label file: the caller leaves the record screen.
@@ -18,18 +19,27 @@ bool CheckDataFile();
 // damaged or empty: the caller leaves the record screen.
 bool LoadIndex();
 // Writes the index from memory; the new index replaces the old one only when it is complete
-// on disk, so an interruption leaves the old index. False when the old index stays.
+// on disk, so an interruption leaves the old index. False when the old index stays: the disk
+// refused the new one (WriteFailureMessage says why).
 bool WriteIndex();
+// The message for the refused write that made a writer of the label file give up, from the
+// error raised last: 14 the disk is full, 39 it is write-protected, 16 a file or directory
+// that may not be changed.
+int16_t WriteFailureMessage();
 void SortIndex();
-// Length of the data file + 16: the address of a record appended next.
+// Length of the data file + 16: the address of a record appended next to a data file whose
+// last line has its line end.
 int32_t NewRecordAddress();
 // Appends the record held in the line fields and stores key and its address in entry n; false,
-// with entry n as it was, when the record could not be written whole.
+// with entry n as it was, when the disk refused the record (WriteFailureMessage says why). A
+// last line without its line end gets one first.
 bool AppendRecord(const std::string& key, int16_t n);
 // Writes a record to the file open in the slot: the header line, then the first lines line
-// fields without their trailing blanks. False when a write failed.
+// fields without their trailing blanks. False when the disk refused a write.
 bool WriteRecord(int16_t slot, const std::string& header, int16_t lines);
-void SetRecordStatus(char letter, int32_t address);
+// Writes the status letter into the header of the record at the address; false when there is
+// no record header there or the disk refused the letter.
+bool SetRecordStatus(char letter, int32_t address);
 std::string ReadRecordHeader(int32_t address);
 // Loads record n into the line fields (form fields 8-17); sets OverflowFlag and message 13 and
 // shows what does not fit when the record is wider or longer than the current format.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/errors.h"
 #include "qvt/console/files.h"
 #include "qvt/console/strings.h"
 #include "qvt/labels/labelstore.h"
@@ -116,6 +117,9 @@ std::string IndexScratchName() {
 bool WriteIndex() {
   // The new index is written in full under a scratch name, made to reach the disk and only
   // then put in the old one's place in one rename, so the index file is always one that opens.
+  // A disk that refuses any of it leaves the old index and no scratch file, for the caller to
+  // report.
+  RefusedWritesReported refused;
   const std::string scratch = IndexScratchName();
   FileClose(kSlotIndex);
   FileOpen(kSlotIndex, kModeWrite, scratch, kIndexBuffer);
@@ -129,6 +133,17 @@ bool WriteIndex() {
   if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return true;
   if (console::FileExists(scratch)) pc::dos::Delete(scratch);
   return false;
+}
+
+int16_t WriteFailureMessage() {
+  switch (pc::LastError()) {
+    case pc::kErrDiskFull:
+      return kMsgDiskFull;
+    case pc::kErrPermissionDenied:
+      return kMsgWriteProtected;
+    default:
+      return kMsgNotUsable;
+  }
 }
 
 void SortIndex() {

@@ -69,6 +69,17 @@ void ShowOverflow(const WorkLines& work, int16_t lines, int16_t width) {
   }
 }
 
+// Whether the data file ends inside a line: its last byte is no line end (a file written
+// elsewhere, or a record cut short). False, too, when the file cannot be read.
+bool EndsInsideALine() {
+  OpenDataBytes();
+  pc::dos::Handle h = SlotHandle(kSlotData);
+  const int32_t length = h < 0 ? 0 : pc::dos::Length(h);
+  char last = '\n';
+  if (length > 0 && pc::dos::Seek(h, length - 1)) pc::dos::Read(h, &last, 1);
+  return last != '\n' && last != '\r';
+}
+
 }  // namespace
 
 int32_t NewRecordAddress() {
@@ -78,8 +89,16 @@ int32_t NewRecordAddress() {
 }
 
 bool AppendRecord(const std::string& key, int16_t n) {
-  const int32_t address = NewRecordAddress();
+  RefusedWritesReported refused;
+  // The record header must begin a line: after a last line without its end, that end comes
+  // first, and the record's body starts two bytes later.
+  const bool line_open = EndsInsideALine();
+  int32_t address = NewRecordAddress();
   if (address <= 0) return false;
+  if (line_open) {
+    if (!WriteLine(kSlotData, "")) return false;
+    address += 2;
+  }
   const int16_t lines = std::clamp<int16_t>(console::ParseNumber(FieldValues[3]), 0, kLineFields);
   // The index may point only at a record that is whole on the disk.
   if (!WriteRecord(kSlotData, RecordHeaderLine('A'), lines) ||
@@ -93,6 +112,7 @@ bool AppendRecord(const std::string& key, int16_t n) {
 }
 
 bool WriteRecord(int16_t slot, const std::string& header, int16_t lines) {
+  RefusedWritesReported refused;
   bool written = WriteLine(slot, header);
   for (int16_t e = 0; written && e < lines; ++e) {
     std::string line = FieldValues[size_t(kFirstLineField + e)];
@@ -102,16 +122,17 @@ bool WriteRecord(int16_t slot, const std::string& header, int16_t lines) {
   return written;
 }
 
-void SetRecordStatus(char letter, int32_t address) {
+bool SetRecordStatus(char letter, int32_t address) {
+  RefusedWritesReported refused;
   OpenDataBytes();
   pc::dos::Handle h = SlotHandle(kSlotData);
-  if (h < 0 || !PlausibleAddress(address)) return;
+  if (h < 0 || !PlausibleAddress(address)) return false;
   // Only a record header takes the letter: a damaged address must not change a label's text.
   char mark[2] = {};
   if (!pc::dos::Seek(h, address - kHeaderBytes - 1) || pc::dos::Read(h, mark, 2) != 2 ||
       mark[0] != '.' || mark[1] != '@')
-    return;
-  if (pc::dos::Seek(h, address - kHeaderBytes + 1)) pc::dos::Write(h, &letter, 1);
+    return false;
+  return pc::dos::Seek(h, address - kHeaderBytes + 1) && pc::dos::Write(h, &letter, 1);
 }
 
 std::string ReadRecordHeader(int32_t address) {

@@ -1,11 +1,36 @@
 // Packing the selected label file: the current copy of every record, in key order, written
-// under the scratch name and put in place of the data file only when complete. An older file
+// as a new data file that takes the old one's place together with a new index. An older file
 // comes out in the current version.
+//
+// The two files must change as a pair: an index that points into the other data file shows
+// wrong or blank labels. Two names of the label file's own (so that no other file's writing in
+// the directory can touch them) carry the pack from one pair to the other:
+//   NAME.$LB  the packed data file, until it takes the data file's place;
+//   NAME.$IX  the old index, until the packed data file is in place.
+// The steps, and what stands on the disk after each:
+//   1. The packed data is written to NAME.$LB and made to reach the disk.
+//        old pair, NAME.$LB (whole or cut short)
+//   2. NAME.IDX is renamed NAME.$IX (an index that may not be replaced stops the pack here).
+//        old data, no index, NAME.$LB, NAME.$IX
+//   3. WriteIndex writes the new index under its scratch name and renames it NAME.IDX.
+//        old data, no index or the new one (maybe the index scratch), NAME.$LB, NAME.$IX
+//   4. NAME.$LB replaces NAME.LBL in one rename: from here the pack has happened.
+//        new pair, NAME.$IX
+//   5. NAME.$IX is deleted.
+//        new pair
+// FinishCutShortPack brings any of these back to one pair: while NAME.$LB is there, step 4 has
+// not happened, so NAME.$IX goes back to NAME.IDX and NAME.$LB and the index scratch are
+// deleted (the old pair); a NAME.$IX alone is deleted (the new pair). It runs after a pack,
+// undoing one that failed at any step, and whenever the label file is checked for opening, so
+// that a pack killed at any point is finished before the file is used; a file whose old index
+// cannot be put back (a disk write-protected since) is not opened. A leftover that cannot be
+// deleted does no harm: the next check deletes it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "platform/errors.h"
 #include "qvt/console/files.h"
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
@@ -25,7 +50,7 @@ namespace qvt {
 
 namespace {
 
-constexpr int16_t kGoAheadField = 28;
+constexpr int16_t kGoAheadField = 28, kFileBuffer = 4096;
 constexpr int16_t kMaxLines = 10, kMaxWidth = 60;
 // A header of the oldest version holds the tag and the 15 format characters only.
 constexpr size_t kShortHeader = 22, kFormatLength = 15;
@@ -73,10 +98,19 @@ bool EnoughSpace() {
   return console::DiskFreeBytes(LabelDir.substr(0, 1)) >= needed;
 }
 
-// The whole new data file under the scratch name, on the disk; the index in memory holds
-// its addresses. False when it could not be written whole: then there is no scratch file.
+std::string PackedDataName() {
+  return LabelDir + LabelName + ".$LB";
+}
+
+std::string KeptIndexName() {
+  return LabelDir + LabelName + ".$IX";
+}
+
+// Step 1: the whole packed data file on the disk; the index in memory holds its addresses.
+// False when the disk refused any of it.
 bool WritePackedFile() {
-  OpenScratchWrite();
+  FileClose(kSlotScratch);  // a slot open for writing would keep the file it has
+  FileOpen(kSlotScratch, kModeWrite, PackedDataName(), kFileBuffer);
   const int16_t kept_width = LabelFormat.LabelWidth, kept_lines = LabelFormat.LinesPerLabel;
   LabelFormat.LabelWidth = kMaxWidth;  // every record read whole
   LabelFormat.LinesPerLabel = kMaxLines;
@@ -85,14 +119,41 @@ bool WritePackedFile() {
   bool written = WriteLine(kSlotScratch, CurrentHeader());
   for (int16_t f = 1; written && f <= RecordCount; ++f) written = CopyRecord(f);
   FileClose(kSlotData);
-  written = CloseScratch(written);
+  written = written && pc::dos::Commit(SlotHandle(kSlotScratch));
+  FileClose(kSlotScratch);
   LabelFormat.LabelWidth = kept_width;
   LabelFormat.LinesPerLabel = kept_lines;
   FitLineFields();
   return written;
 }
 
+// Steps 2 to 4: the new pair takes the old one's place. False when the disk refused a step.
+bool PutPackedPairInPlace() {
+  const std::string index = LabelDir + LabelName + ".IDX";
+  // A read-only index would be renamed all the same, and then be kept for good: -1, an index
+  // whose attributes cannot be read, counts as one too.
+  if ((console::FileAttributes(index) & pc::dos::kAttrReadOnly) != 0) return false;
+  return pc::dos::Replace(index, KeptIndexName()) && WriteIndex() &&
+         pc::dos::Replace(PackedDataName(), LabelDir + LabelName + ".LBL");
+}
+
 }  // namespace
+
+bool FinishCutShortPack() {
+  RefusedWritesReported refused;
+  const std::string packed = PackedDataName(), kept = KeptIndexName();
+  if (console::FileExists(packed)) {
+    // The packed data file never took its place: the old index goes back first, so that a
+    // stop in between still finds the packed data file and finishes this.
+    if (console::FileExists(kept) && !pc::dos::Replace(kept, LabelDir + LabelName + ".IDX"))
+      return false;
+    if (console::FileExists(IndexScratchName())) pc::dos::Delete(IndexScratchName());
+    pc::dos::Delete(packed);
+  } else if (console::FileExists(kept)) {
+    pc::dos::Delete(kept);
+  }
+  return true;
+}
 
 void PackLabelFile() {
   SHOWHEAD(UiText[121]);
@@ -112,26 +173,18 @@ void PackLabelFile() {
   } else if (!EnoughSpace()) {
     MsgNum = kMsgNoSpace;
   } else if ((FileMode(kSlotData) != 0 || CheckDataFile()) && LoadIndex()) {
-    // Both new files are complete on the disk before either takes its place, and each
-    // replacement is one step that never leaves the name without a file: a stop or a failure
-    // while anything is written leaves the old pair. Only between the two replacements, where
-    // nothing is written, do the new index and the old data stand together.
-    bool packed = WritePackedFile();
-    if (packed) {
-      SupersededCount = 0;
-      DeletedCount = 0;
-      packed = WriteIndex();
-      if (!packed) pc::dos::Delete(ScratchName());
-    }
-    if (!packed) {
-      // The addresses and counters in memory are read afresh from the old index when the
-      // record screen opens.
-      IndexLoaded = false;
-      MsgNum = kMsgNoSpace;
-      return;
-    }
-    pc::dos::Replace(ScratchName(), LabelDir + LabelName + ".LBL");
-    MsgNum = kMsgDone;
+    RefusedWritesReported refused;
+    pc::ClearLastError();  // a refusal that raised nothing reads as a file that refused
+    SupersededCount = 0;
+    DeletedCount = 0;
+    const bool packed = WritePackedFile() && PutPackedPairInPlace();
+    // Said before the leftovers go, whose removal may raise errors of its own; what the disk
+    // refuses of it now is done when the file is next checked for opening.
+    MsgNum = packed ? kMsgDone : WriteFailureMessage();
+    FinishCutShortPack();
+    // After a failure the addresses and counters in memory are not those of the index on the
+    // disk: the record screen reads them afresh.
+    if (!packed) IndexLoaded = false;
   }
 }
 

@@ -3,7 +3,6 @@
 #include "qvt/labels/recordscreen.h"
 
 #include "qvt/console/screen.h"
-#include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
@@ -60,7 +59,7 @@ bool LeaveScreen() {
   // The index in memory is the only place that knows the records saved on this visit: when it
   // cannot be written, the screen stays, so the user can make room and leave again.
   if (IndexDirty && !WriteIndex()) {
-    MsgNum = kMsgNoSpace;
+    MsgNum = WriteFailureMessage();
     return false;
   }
   IndexLoaded = false;

@@ -80,4 +80,14 @@ void CloseAllSlots() {
   for (int16_t slot = 0; slot < int16_t(g_slots.size()); ++slot) FileClose(slot);
 }
 
+RefusedWritesReported::RefusedWritesReported()
+    : trap_([this](int16_t code) {
+        if (code == pc::kErrDiskFull || code == pc::kErrPermissionDenied ||
+            code == pc::kErrPathAccess)
+          return pc::ErrorAction::Resume;
+        if (trap_.previous) return trap_.previous(code);
+        pc::ScopedErrorHandler none({});  // no handler before: the default answer
+        return pc::RaiseError(code);
+      }) {}
+
 }  // namespace qvt

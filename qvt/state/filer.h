@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/errors.h"
 
 namespace qvt {
 
@@ -33,5 +34,17 @@ uint32_t SlotGeneration(int16_t slot);
 void CloseAllSlots();
 // Marks every slot closed without closing anything: for a machine whose files are all closed.
 void ForgetSlots();
+
+// While one lives, a write that the disk refuses (61 disk full, 70 write-protected, 75 a file
+// or directory that may not be changed) does not reach the program's error handler: the DOS
+// call returns its failure result, for a writer that reports it and keeps the old file. Every
+// other error goes to the handler as before; a drive without its disk is waited for there.
+class RefusedWritesReported {
+ public:
+  RefusedWritesReported();
+
+ private:
+  pc::ScopedErrorHandler trap_;
+};
 
 }  // namespace qvt

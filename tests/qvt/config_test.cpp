@@ -73,6 +73,7 @@ TEST_F(Config, ReadsTheFifteenItems) {
 }
 
 TEST_F(Config, AMissingOrShortFileReachesTheErrorHandler) {
+  GoOnAfterErrors();
   qvt::ReadConfig();
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.front(), pc::kErrFileNotFound);

@@ -25,6 +25,7 @@
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/fields.h"
+#include "refusing_disk.h"
 #include "screen_reader.h"
 
 namespace {
@@ -75,6 +76,9 @@ LabelFile Build(const std::string& header, const std::vector<Copy>& copies,
   return f;
 }
 
+// The label file that the pack tests work on (below).
+LabelFile Worked();
+
 class FileCommands : public qvttest::ProgramTest {
  protected:
   void SetUp() override {
@@ -85,6 +89,7 @@ class FileCommands : public qvttest::ProgramTest {
     WriteFile("QVT/QVT.CFG", ReadShipped("QVT.CFG"));
     WriteFile("QVT/QVT44.DIC", language);
     qvt::StartUp();
+    RecordErrors();
     // The shipped configuration names the sample file, which this machine lacks: start-up
     // has left its name in the field of the select command.
     qvt::ResetField(26);
@@ -133,6 +138,16 @@ class FileCommands : public qvttest::ProgramTest {
     }
     qvt::LabelFormat = kept;
     return out;
+  }
+  // The packed pair of files of Worked(): what a pack that meets no fault leaves.
+  LabelFile PackedPair() {
+    SetUp();
+    Store("QVT/WORK", Worked());
+    Select("C:\\QVT\\", "WORK");
+    script->Type("Y\r");
+    Run(qvt::PackLabelFile);
+    EXPECT_EQ(Message(), MessageText(11));
+    return {ReadFile("QVT/WORK.LBL"), ReadFile("QVT/WORK.IDX")};
   }
   static std::string Message() { return Text(3, 30, 50); }
   static std::string MessageText(int n) { return Padded(qvt::MsgText[size_t(n)], 50); }
@@ -190,7 +205,7 @@ TEST_F(FileCommands, SelectListsTheMatchesInElevenRowsAndJumpsByLetter) {
   Run(qvt::SelectLabelFile);
   EXPECT_EQ(Text(9, 62, 12), std::string(12, ' '));
   EXPECT_EQ(Text(19, 62, 12), std::string(12, ' '));
-  EXPECT_EQ(Text(9, 62, 12), std::string(12, ' '));
+  EXPECT_EQ(Attr(9, 62), qvt::AttrMark) << "the first name is no longer lit";
   EXPECT_EQ(qvt::LabelName, "(no file)") << "nothing chosen, nothing selected";
 }
 
@@ -434,39 +449,95 @@ TEST_F(FileCommands, PackRefusesAndWritesNothing) {
   }
 }
 
-TEST_F(FileCommands, PackFailingToWriteLeavesTheOldFiles) {
-  // Only an error handler that lets the program go on brings the pack to see the failure.
-  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
-  Store("QVT/WORK", Worked());
-  Select("C:\\QVT\\", "WORK");
-  pc::dos::FailNthStep(3, 61);
-  script->Type("Y\r");
-  Run(qvt::PackLabelFile);
-  EXPECT_EQ(Message(), MessageText(14));
-  EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data);
-  EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index);
-  EXPECT_FALSE(std::filesystem::exists(Host("QVT/$-KURO-$.$$$")));
-  EXPECT_FALSE(qvt::IndexLoaded) << "the addresses in memory are not those on the disk";
+// The files a pack of the label file base writes in dir on its way; none of its ends leaves
+// any of them behind.
+std::vector<std::string> PackLeftovers(const std::filesystem::path& dir, const std::string& base) {
+  std::vector<std::string> left;
+  for (const std::string& name :
+       {base + ".$LB", base + ".$IX", std::string("$-KURO-$.$IX"), std::string("$-KURO-$.$$$")})
+    if (std::filesystem::exists(dir / name)) left.push_back(name);
+  return left;
 }
 
-// A pack that meets a failing step, at each of its steps in turn, still leaves a file that
-// gives every record: the old pair of files, or the packed pair once it has run whole.
+// A pack that the disk refuses at one of its steps says why and leaves the old pair of files,
+// and the program goes on (its error handler never hears of it).
+TEST_F(FileCommands, PackThatTheDiskRefusesLeavesTheOldPair) {
+  const std::filesystem::path dir = Host("QVT"), data = dir / "WORK.LBL", index = dir / "WORK.IDX";
+  const auto mode = [](const std::filesystem::path& path, int bits) {
+    std::filesystem::permissions(path, std::filesystem::perms(bits));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    std::function<void()> child;  // set: the pack runs in a child process that this prepares
+    int16_t message;
+    bool as_nobody = false;
+  };
+  const Case cases[] = {
+      // The last step: the packed data file may not take the data file's place.
+      {"a read-only data file", [&] { mode(data, 0444); }, nullptr, 16},
+      // A rename over another user's file in a directory with the sticky bit: the user nobody
+      // writes the packed files and renames its own index, but not the data file of root.
+      {"a directory that refuses the rename",
+       [&] {
+         for (const auto& d : {drive_c, dir}) mode(d, 01777);
+         ASSERT_EQ(chown(index.c_str(), qvttest::kNobody, qvttest::kNobody), 0);
+       },
+       qvttest::BecomeNobody, 16, true},
+      {"a read-only index", [&] { mode(index, 0444); }, nullptr, 16},
+      {"a drive marked read-only", [] { pc::Machine().drives['C'].readonly = true; }, nullptr, 39},
+      {"files that may not grow past 100 bytes", [] {}, [] { qvttest::LimitFileSize(100); }, 14},
+      {"an injected fault at the third write", [] { pc::dos::FailNthStep(3, 61); }, nullptr, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_nobody && geteuid() != 0) continue;  // only root can give the index to nobody
+    SetUp();
+    Store("QVT/WORK", Worked());
+    Select("C:\\QVT\\", "WORK");
+    const std::vector<std::string> records = Records();
+    c.refuse();
+    script->Type("Y\r");
+    int16_t message = 0;
+    if (c.child) {
+      message = int16_t(qvttest::InChild(c.child, [] {
+        qvt::PackLabelFile();
+        return qvt::IndexLoaded ? 0 : qvt::MsgNum;
+      }));
+    } else {
+      qvt::PackLabelFile();
+      message = qvt::MsgNum;
+      EXPECT_FALSE(qvt::IndexLoaded) << "the addresses in memory are not those on the disk";
+    }
+    pc::Machine().drives['C'].readonly = false;
+    for (const auto& d : {drive_c, dir}) mode(d, 0755);
+    mode(data, 0644);
+    mode(index, 0644);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(ReadFile("QVT/WORK.LBL"), Worked().data);
+    EXPECT_EQ(ReadFile("QVT/WORK.IDX"), Worked().index);
+    EXPECT_EQ(PackLeftovers(dir, "WORK"), std::vector<std::string>{});
+    EXPECT_TRUE(errors.empty());
+    Select("C:\\QVT\\", "WORK");
+    EXPECT_EQ(Records(), records);
+  }
+}
+
+// A pack that meets a failing step, at each of its steps in turn (writes, commits, deletes and
+// renames), says so and leaves the old pair of files; once the packed data file has taken its
+// place the pack has happened, and the packed pair stays. Nothing of the pack is left behind.
 TEST_F(FileCommands, PackFailingAtAnyStepLosesNothing) {
+  const LabelFile packed = PackedPair();
+  SetUp();
   Store("QVT/WORK", Worked());
   Select("C:\\QVT\\", "WORK");
   const std::vector<std::string> records = Records();
   ASSERT_EQ(records.size(), 3u);
-  struct Outcome {
-    std::string message, data, index;
-    std::vector<std::string> records;
-    bool scratch_left;
-  };
-  std::vector<Outcome> failed;  // what a failure at each step left
+  int old_pairs = 0;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the pack never ended";
+    SCOPED_TRACE(testing::Message() << "a failure at step " << n);
     SetUp();
-    // Only an error handler that lets the program go on brings the pack to see the failure.
-    pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
     Store("QVT/WORK", Worked());
     Select("C:\\QVT\\", "WORK");
     pc::dos::FailNthStep(n, pc::kErrDiskFull);
@@ -474,46 +545,37 @@ TEST_F(FileCommands, PackFailingAtAnyStepLosesNothing) {
     Run(qvt::PackLabelFile);
     const bool met = !pc::dos::FaultPending();
     pc::dos::FailNthStep(0, 0);
+    const LabelFile left{ReadFile("QVT/WORK.LBL"), ReadFile("QVT/WORK.IDX")};
+    EXPECT_TRUE(errors.empty());
+    // A file of the pack that could not be deleted goes when the file is next opened.
     Select("C:\\QVT\\", "WORK");
-    const Outcome o{Message(), ReadFile("QVT/WORK.LBL"), ReadFile("QVT/WORK.IDX"), Records(),
-                    std::filesystem::exists(Host("QVT/$-KURO-$.$$$"))};
-    if (!met) {
-      EXPECT_EQ(o.message, MessageText(11));
-      EXPECT_EQ(o.records, records);
-      EXPECT_NE(o.data, Worked().data);
-      break;
-    }
-    failed.push_back(o);
-  }
-  ASSERT_GT(failed.size(), 4u) << "a pack writes its header, each record and the index";
-  for (size_t i = 0; i + 1 < failed.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "a failure at step " << i + 1);
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(PackLeftovers(Host("QVT"), "WORK"), std::vector<std::string>{});
+    if (!met) break;
+    const bool old_pair = left.data == Worked().data && left.index == Worked().index;
+    EXPECT_TRUE(old_pair || (left.data == packed.data && left.index == packed.index));
+    if (!old_pair) continue;
+    ++old_pairs;
     // The first step is the drive check's probe: a failure there refuses the drive.
-    EXPECT_EQ(failed[i].message, MessageText(i == 0 ? 39 : 14));
-    EXPECT_EQ(failed[i].records, records);
-    EXPECT_EQ(failed[i].data, Worked().data);
-    EXPECT_EQ(failed[i].index, Worked().index);
-    EXPECT_FALSE(failed[i].scratch_left);
+    EXPECT_EQ(Message(), MessageText(n == 1 ? 39 : 14));
   }
-  // The last step puts the packed data file in place, after the packed index.
-  if (failed.back().records != records)
-    GTEST_SKIP() << "a data file that cannot take its place leaves the new index on the old data";
-  EXPECT_FALSE(failed.back().scratch_left);
+  EXPECT_GT(old_pairs, 4) << "a pack writes its header, each record and the index";
 }
 
-// A pack killed at each of its steps in turn: afterwards the file opens and gives every
-// record, and its data file is either the old one or the packed one.
+// A pack killed at each of its steps in turn (a real SIGKILL to a child process): the next
+// check of the file for opening finds the old pair or the packed pair whole, without the
+// pack's files.
 TEST_F(FileCommands, PackKilledAtAnyStepLosesNothing) {
+  const LabelFile packed = PackedPair();
+  SetUp();
   Store("QVT/WORK", Worked());
   Select("C:\\QVT\\", "WORK");
   const std::vector<std::string> records = Records();
   ASSERT_EQ(records.size(), 3u);
-  const std::string old_data = ReadFile("QVT/WORK.LBL");
-  std::vector<std::vector<std::string>> crashed;  // the records each kill left
-  std::vector<std::string> crashed_data;
-  std::string packed_data;
+  int old_pairs = 0;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the pack never ended";
+    SCOPED_TRACE(testing::Message() << "killed at step " << n);
     Store("QVT/WORK", Worked());
     Select("C:\\QVT\\", "WORK");
     pid_t child = fork();
@@ -527,27 +589,103 @@ TEST_F(FileCommands, PackKilledAtAnyStepLosesNothing) {
     int status = 0;
     waitpid(child, &status, 0);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << n;
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
     Select("C:\\QVT\\", "WORK");
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(PackLeftovers(Host("QVT"), "WORK"), std::vector<std::string>{});
+    const LabelFile left{ReadFile("QVT/WORK.LBL"), ReadFile("QVT/WORK.IDX")};
+    const bool old_pair = left.data == Worked().data && left.index == Worked().index;
     if (!killed) {
-      packed_data = ReadFile("QVT/WORK.LBL");
-      EXPECT_NE(packed_data, old_data);
-      EXPECT_EQ(Records(), records);
+      EXPECT_FALSE(old_pair);
       break;
     }
-    crashed.push_back(Records());
-    crashed_data.push_back(ReadFile("QVT/WORK.LBL"));
+    EXPECT_TRUE(old_pair || (left.data == packed.data && left.index == packed.index));
+    old_pairs += old_pair;
   }
-  ASSERT_GT(crashed.size(), 4u) << "a pack writes its header, each record and the index";
-  for (size_t i = 0; i < crashed.size(); ++i)
-    EXPECT_TRUE(crashed_data[i] == old_data || crashed_data[i] == packed_data)
-        << "killed at step " << i + 1;
-  for (size_t i = 0; i + 1 < crashed.size(); ++i)
-    EXPECT_EQ(crashed[i], records) << "killed at step " << i + 1;
-  // The last step puts the packed data file in place, after the packed index.
-  if (crashed.back() != records)
-    GTEST_SKIP()
-        << "killed between its two replacements, a pack leaves the new index on the old data";
+  EXPECT_GT(old_pairs, 4) << "a pack writes its header, each record and the index";
+}
+
+// What a pack stopped after each of its steps leaves on the disk (see packfile.cpp), found by
+// start-up's selection of the file: the old pair before the packed data file took its place,
+// the packed pair after, and none of the pack's files.
+TEST_F(FileCommands, APackCutShortAtAnyStepIsFinishedWhenTheFileIsNextOpened) {
+  // The shipped configuration has start-up select C:\QVT\ADDRESS.
+  const LabelFile old_pair = Worked();
+  Store("QVT/ADDRESS", old_pair);
+  Select("C:\\QVT\\", "ADDRESS");
+  const std::vector<std::string> records = Records();
+  script->Type("Y\r");
+  Run(qvt::PackLabelFile);
+  ASSERT_EQ(Message(), MessageText(11));
+  const LabelFile new_pair = {ReadFile("QVT/ADDRESS.LBL"), ReadFile("QVT/ADDRESS.IDX")};
+  const std::string cut = new_pair.data.substr(0, new_pair.data.size() / 2);
+  struct Case {
+    const char* after;
+    std::map<std::string, std::string> files;  // in C:\QVT
+    bool packed;
+  };
+  const Case cases[] = {
+      {"writing part of the packed data",
+       {{"ADDRESS.LBL", old_pair.data}, {"ADDRESS.IDX", old_pair.index}, {"ADDRESS.$LB", cut}},
+       false},
+      {"step 1",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.IDX", old_pair.index},
+        {"ADDRESS.$LB", new_pair.data}},
+       false},
+      {"step 2",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.$LB", new_pair.data},
+        {"ADDRESS.$IX", old_pair.index}},
+       false},
+      {"writing part of the new index",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.$LB", new_pair.data},
+        {"ADDRESS.$IX", old_pair.index},
+        {"$-KURO-$.$IX", new_pair.index.substr(0, 30)}},
+       false},
+      {"step 3: the new index with the old data",
+       {{"ADDRESS.LBL", old_pair.data},
+        {"ADDRESS.IDX", new_pair.index},
+        {"ADDRESS.$LB", new_pair.data},
+        {"ADDRESS.$IX", old_pair.index}},
+       false},
+      {"step 4",
+       {{"ADDRESS.LBL", new_pair.data},
+        {"ADDRESS.IDX", new_pair.index},
+        {"ADDRESS.$IX", old_pair.index}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    SetUp();
+    for (const auto& [name, bytes] : c.files) WriteFile("QVT/" + name, bytes);
+    qvt::StartUp();
+    EXPECT_EQ(qvt::LabelName, "ADDRESS");
+    const LabelFile& pair = c.packed ? new_pair : old_pair;
+    EXPECT_EQ(ReadFile("QVT/ADDRESS.LBL"), pair.data);
+    EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), pair.index);
+    EXPECT_EQ(PackLeftovers(Host("QVT"), "ADDRESS"), std::vector<std::string>{});
+    EXPECT_EQ(Records(), records);
+  }
+
+  // The select command goes the same way. While the old index cannot be put back (the new
+  // one is read-only), the new index and the old data are not opened together; once it can,
+  // the old pair opens.
+  SetUp();
+  for (const auto& [name, bytes] : cases[4].files) WriteFile("QVT/" + name, bytes);
+  const std::filesystem::path index = Host("QVT/ADDRESS.IDX");
+  std::filesystem::permissions(index, std::filesystem::perms(0444));
+  script->Type("C:\\QVT\\ADDRESS\r");
+  Run(qvt::SelectLabelFile);
+  std::filesystem::permissions(index, std::filesystem::perms(0644));
+  EXPECT_EQ(Message(), MessageText(16));
+  EXPECT_EQ(qvt::LabelName, "(no file)");
+  EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), new_pair.index);
+  Select("C:\\QVT\\", "ADDRESS");
+  EXPECT_EQ(Records(), records);
+  EXPECT_EQ(ReadFile("QVT/ADDRESS.IDX"), old_pair.index);
+  EXPECT_EQ(PackLeftovers(Host("QVT"), "ADDRESS"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A fresh machine for the label program: drive C: in a temporary directory holding C:\QVT,
-// the program's directory, and every raised error recorded and answered with Resume unless a
-// test installs its own handler.
+// the program's directory, and the program's own error handler (FatalErrorHandler, as start-up
+// installs it) behind a recorder of every raised error, unless a test installs its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "qvt/app/fatal.h"
 #include "qvt/app/reset.h"
 #include "qvt/state/state.h"
 
@@ -27,8 +28,8 @@ class ProgramTest : public testing::Test {
     pc::BootForTest();
     qvt::ResetState();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    // The process id keeps test programs of two build directories that run at once apart. A
-    // parametrised test's names hold a "/": the drive is one folder all the same.
+    // The process id keeps test programs of two build directories that run at once apart; the
+    // "/" of a parameterised test's names would make a directory that TearDown leaves behind.
     std::string name = std::string("qvt-") + std::to_string(::getpid()) + "-" +
                        info->test_suite_name() + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '-');
@@ -39,6 +40,19 @@ class ProgramTest : public testing::Test {
     pc::dos::Reset();
     pc::dos::ChangeDir("C:\\QVT");
     qvt::ProgramDir = "C:\\QVT\\";
+    RecordErrors();
+  }
+  // The program's own handler behind the recorder: again after StartUp, which installs the
+  // handler alone.
+  void RecordErrors() {
+    pc::SetErrorHandler([this](int16_t code) {
+      errors.push_back(code);
+      return qvt::FatalErrorHandler(code);
+    });
+  }
+  // For tests of a layer below the program: every raised error recorded and answered with
+  // Resume, to see what an operation raises and returns when its caller is let go on.
+  void GoOnAfterErrors() {
     pc::SetErrorHandler([this](int16_t code) {
       errors.push_back(code);
       return pc::ErrorAction::Resume;

@@ -25,6 +25,7 @@ class Items : public qvttest::ProgramTest {
 };
 
 TEST_F(Items, SeparatorsQuotesAndBlanks) {
+  GoOnAfterErrors();
   Open("  one, two  ,\"a, b \" junk,last\r\n\"\"\r\n7,\"x~\"\nend");
   std::vector<std::string> want = {"one", "two", "a, b ", "last", "", "7", "x~", "end"};
   for (const std::string& w : want) EXPECT_EQ(qvt::ReadItem(qvt::kSlotConfig), w);

@@ -12,6 +12,7 @@ class DiskServices : public qvttest::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
+    GoOnAfterErrors();
     std::filesystem::create_directories(drive_c.string() + "-e");
     pc::Machine().drives['E'] = {drive_c.string() + "-e", true};
     pc::dos::Reset();

@@ -2,11 +2,13 @@
 // order of keys, and the bytes WriteIndex writes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include "labelstore_fixture.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/state/lab7file.h"
+#include "refusing_disk.h"
 
 namespace {
 
@@ -151,27 +153,76 @@ TEST_F(LabelStoreTest, WriteIndexWritesHeaderCountersAndSignedAddresses) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(LabelStoreTest, AWriteIndexThatFailsLeavesTheOldIndex) {
-  const std::string old = ".LAB114001000000000000\r\n\"old\", 50 \r\n";
-  for (int fail_at : {1, 2, 3}) {
-    WriteLabelFile(kData, old);
-    qvt::RecordCount = 2;
-    qvt::IndexKeys[1] = "new";
-    qvt::IndexKeys[2] = "newer";
-    pc::dos::FailNthStep(fail_at, pc::kErrDiskFull);
-    qvt::WriteIndex();
-    EXPECT_EQ(Index(), old) << fail_at;
-    EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
-  }
-  EXPECT_EQ(errors, (std::vector<int16_t>{pc::kErrDiskFull, pc::kErrDiskFull, pc::kErrDiskFull}));
+// The new index held in memory while the old one is on the disk.
+const std::string kOldIndex = ".LAB114001000000000000\r\n\"old\", 50 \r\n";
+void HoldNewIndex() {
+  qvt::RecordCount = 2;
+  qvt::IndexKeys[1] = "new";
+  qvt::IndexAddresses[1] = 50;
+  qvt::IndexKeys[2] = "newer";
+  qvt::IndexAddresses[2] = -70;
+}
 
-  // An index that may not be replaced stays as it is, and so does the directory.
-  errors.clear();
-  pc::dos::SetAttributes("C:\\LABELS\\ADDR.IDX", pc::dos::kAttrReadOnly);
-  qvt::WriteIndex();
-  EXPECT_EQ(Index(), old);
+// A disk that refuses the new index: WriteIndex says so and why, the program goes on (its
+// error handler never hears of it), the old index stays and so does the directory.
+TEST_F(LabelStoreTest, AnIndexTheDiskRefusesLeavesTheOldOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> refuse, allow;
+    int16_t message;
+  };
+  const std::string index = Host("LABELS/ADDR.IDX").string();
+  const Case cases[] = {
+      {"a read-only index",
+       [&] { std::filesystem::permissions(index, std::filesystem::perms(0444)); },
+       [&] { std::filesystem::permissions(index, std::filesystem::perms(0644)); },
+       qvt::kMsgNotUsable},
+      {"a drive marked read-only", [] { pc::Machine().drives['C'].readonly = true; },
+       [] { pc::Machine().drives['C'].readonly = false; }, qvt::kMsgWriteProtected},
+      {"a failing first write", [] { pc::dos::FailNthStep(1, pc::kErrDiskFull); }, [] {},
+       qvt::kMsgDiskFull},
+      {"a failing last write", [] { pc::dos::FailNthStep(3, pc::kErrDiskFull); }, [] {},
+       qvt::kMsgDiskFull},
+  };
+  for (const Case& c : cases) {
+    WriteLabelFile(kData, kOldIndex);
+    HoldNewIndex();
+    c.refuse();
+    EXPECT_FALSE(qvt::WriteIndex()) << c.what;
+    EXPECT_EQ(qvt::WriteFailureMessage(), c.message) << c.what;
+    c.allow();
+    EXPECT_EQ(Index(), kOldIndex) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX"))) << c.what;
+  }
+  EXPECT_TRUE(errors.empty());
+
+  // An index file that may grow to 30 bytes only: the new one has 50.
+  WriteLabelFile(kData, kOldIndex);
+  HoldNewIndex();
+  const int result =
+      qvttest::InChild([] { qvttest::LimitFileSize(30); },
+                       [] { return qvt::WriteIndex() ? 0 : qvt::WriteFailureMessage(); });
+  EXPECT_EQ(result, qvt::kMsgDiskFull);
+  EXPECT_EQ(Index(), kOldIndex);
   EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
-  EXPECT_EQ(errors, std::vector<int16_t>{pc::kErrPathAccess});
+}
+
+// On a disk filled to its last byte the index stays as it was, and once room is made the new
+// one is written.
+TEST_F(LabelStoreTest, AnIndexOnAFullDiskIsWrittenOnceThereIsRoom) {
+  qvttest::SmallDisk disk;
+  QVT_MOUNT_SMALL_DISK_OR_SKIP(disk, Host("LABELS"));
+  WriteLabelFile(kData, kOldIndex);
+  disk.Fill();
+  HoldNewIndex();
+  EXPECT_FALSE(qvt::WriteIndex());
+  EXPECT_EQ(qvt::WriteFailureMessage(), qvt::kMsgDiskFull);
+  EXPECT_EQ(Index(), kOldIndex);
+  EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
+  EXPECT_TRUE(errors.empty());
+  disk.Free();
+  EXPECT_TRUE(qvt::WriteIndex());
+  EXPECT_EQ(Index(), ".LAB114002000000000000\r\n\"new\", 50 \r\n\"newer\",-70 \r\n");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <functional>
 
 #include "labelstore_fixture.h"
 #include "platform/video.h"
 #include "qvt/console/strings.h"
 #include "qvt/labels/labelstore.h"
+#include "refusing_disk.h"
 
 namespace {
 
@@ -214,19 +217,103 @@ TEST_F(Records, AppendRecordWritesTheRecordInTheCurrentFormatAndPointsTheEntryAt
   EXPECT_FALSE(qvt::OverflowFlag);
 }
 
-TEST_F(Records, AnAppendThatFailsLeavesTheIndexEntryAsItWas) {
+// A record the disk refuses is not in the index: entry 1 still names the old copy, which
+// reads as before, the store says why, and the program goes on (its error handler never hears
+// of it). Nor does a copy that may not be written take a status letter.
+TEST_F(Records, ARecordTheDiskRefusesLeavesTheIndexEntryAsItWas) {
   DataFile file;
   file.Add(".@A0736000000", {"old"});
-  for (int fail_at : {1, 4}) {
+  const std::string data = Host("LABELS/ADDR.LBL").string();
+  struct Case {
+    const char* what;
+    std::function<void()> refuse, allow;
+    int16_t message;
+  };
+  const Case cases[] = {
+      {"a read-only data file",
+       [&] { std::filesystem::permissions(data, std::filesystem::perms(0444)); },
+       [&] { std::filesystem::permissions(data, std::filesystem::perms(0644)); },
+       qvt::kMsgNotUsable},
+      {"a drive marked read-only", [] { pc::Machine().drives['C'].readonly = true; },
+       [] { pc::Machine().drives['C'].readonly = false; }, qvt::kMsgWriteProtected},
+  };
+  for (const Case& c : cases) {
     Use(file);
     qvt::IndexKeys[1] = "OLD";
     qvt::SetField(8, "new");
-    pc::dos::FailNthStep(fail_at, pc::kErrDiskFull);
-    qvt::AppendRecord("NEW", 1);
-    EXPECT_EQ(qvt::IndexKeys[1], "OLD") << fail_at;
-    EXPECT_EQ(qvt::IndexAddresses[1], file.addresses[0]) << fail_at;
+    c.refuse();
+    EXPECT_FALSE(qvt::AppendRecord("NEW", 1)) << c.what;
+    EXPECT_EQ(qvt::WriteFailureMessage(), c.message) << c.what;
+    EXPECT_FALSE(qvt::SetRecordStatus('U', file.addresses[0])) << c.what;
+    c.allow();
+    EXPECT_EQ(qvt::IndexKeys[1], "OLD") << c.what;
+    EXPECT_EQ(qvt::IndexAddresses[1], file.addresses[0]) << c.what;
+    EXPECT_EQ(Data(), file.bytes) << c.what;
     qvt::ReadRecord(1);
-    EXPECT_EQ(LineFields(), Padded({"old"}));
+    EXPECT_EQ(LineFields(), Padded({"old"})) << c.what;
+  }
+  EXPECT_TRUE(errors.empty());
+
+  // A data file that may not grow by the whole record: the part that fits is written, and is
+  // no record of the index.
+  Use(file);
+  qvt::SetField(8, "new");
+  const int result =
+      qvttest::InChild([&] { qvttest::LimitFileSize(file.bytes.size() + 20); },
+                       [] { return qvt::AppendRecord("NEW", 1) ? 0 : qvt::WriteFailureMessage(); });
+  EXPECT_EQ(result, qvt::kMsgDiskFull);
+  qvt::CloseAllSlots();
+  qvt::ReadRecord(1);
+  EXPECT_EQ(LineFields(), Padded({"old"}));
+}
+
+// A disk filled to its last byte, under a data file that fills its own last page as well:
+// the record is refused until there is room again.
+TEST_F(Records, ARecordForAFullDiskIsRefusedUntilThereIsRoom) {
+  qvttest::SmallDisk disk;
+  QVT_MOUNT_SMALL_DISK_OR_SKIP(disk, Host("LABELS"));
+  DataFile file;
+  file.Add(".@A0736000000", {"old"});
+  // A superseded copy after it takes the file to 8192 bytes, two whole pages.
+  const size_t filler = 8192 - file.bytes.size() - 15 - 2;
+  file.Add(".@U0136000000", {std::string(filler, 'x')});
+  ASSERT_EQ(file.bytes.size(), 8192u);
+  Use(file);
+  disk.Fill();
+  qvt::SetField(8, "new");
+  EXPECT_FALSE(qvt::AppendRecord("NEW", 1));
+  EXPECT_EQ(qvt::WriteFailureMessage(), qvt::kMsgDiskFull);
+  EXPECT_EQ(qvt::IndexAddresses[1], file.addresses[0]);
+  EXPECT_EQ(Data(), file.bytes);
+  EXPECT_TRUE(errors.empty());
+  disk.Free();
+  ASSERT_TRUE(qvt::AppendRecord("NEW", 1));
+  qvt::ReadRecord(1);
+  EXPECT_EQ(LineFields(), Padded({"new"}));
+}
+
+// A data file whose last line lacks its line end (written elsewhere, or cut short): an
+// appended record starts on a line of its own, at the address its index entry gets, and the
+// last record keeps its last line.
+TEST_F(Records, ARecordAppendedAfterALastLineWithoutItsEndStartsALineOfItsOwn) {
+  SetFormat("36", "02");
+  for (const std::string end : {"", "\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    DataFile file;
+    file.Add(".@A0236000000", {"Mrs Penrose", "St Ives TR26 1PN."}, "");
+    file.bytes.insert(file.bytes.find("St Ives"), "\r\n");
+    file.bytes += end;
+    Use(file);
+    qvt::SetField(8, "Mr Trelawny");
+    qvt::SetField(9, "Bodmin");
+    ASSERT_TRUE(qvt::AppendRecord("T", 2));
+    qvt::RecordCount = 2;
+    EXPECT_EQ(Data(), file.bytes + (end.empty() ? "\r\n" : "") +
+                          ".@A0236000000\r\nMr Trelawny\r\nBodmin\r\n");
+    qvt::ReadRecord(1);
+    EXPECT_EQ(LineFields(), Padded({"Mrs Penrose", "St Ives TR26 1PN."}));
+    qvt::ReadRecord(2);
+    EXPECT_EQ(LineFields(), Padded({"Mr Trelawny", "Bodmin"}));
   }
 }
 

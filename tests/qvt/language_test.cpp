@@ -190,6 +190,7 @@ TEST_F(LanguageFile, NumberedBlocksAndTheirSentinels) {
 }
 
 TEST_F(LanguageFile, NumberOutsideItsListRaises9AndStoresNothing) {
+  GoOnAfterErrors();
   struct Case {
     std::vector<std::string> messages, texts;
   };
@@ -214,6 +215,7 @@ TEST_F(LanguageFile, NumberOutsideItsListRaises9AndStoresNothing) {
 }
 
 TEST_F(LanguageFile, FileEndingAnywhereRaises62Once) {
+  GoOnAfterErrors();
   const std::vector<std::string> lines = LangFile().Lines();
   const size_t complete = lines.size() - LangFile().tail.size();
   for (size_t count = 0; count < complete; ++count) {
@@ -240,6 +242,7 @@ TEST_F(LanguageFile, FileEndingAnywhereRaises62Once) {
 }
 
 TEST_F(LanguageFile, MissingFileRaises53AndNamesIt) {
+  GoOnAfterErrors();
   qvt::ReadLanguageFile(kName);
   EXPECT_EQ(errors, std::vector<int16_t>{pc::kErrFileNotFound});
   EXPECT_EQ(qvt::LastFileName, kName);

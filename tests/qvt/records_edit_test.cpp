@@ -2,6 +2,7 @@
 // them, on label files written with the store's functions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/dos.h"
@@ -9,6 +10,7 @@
 #include "platform/keydecode.h"
 #include "platform/video.h"
 #include "records_fixture.h"
+#include "refusing_disk.h"
 
 namespace {
 
@@ -21,6 +23,41 @@ class RecordEdit : public RecordsTest {
   void SetUp() override {
     RecordsTest::SetUp();
     UseFormat(36, 7);
+  }
+
+  // Ways the disk refuses to take more of the label file's data file.
+  struct Refusal {
+    const char* what;
+    enum { ReadOnlyFile, ReadOnlyDrive, FileSizeLimit } kind;
+  };
+  static std::vector<Refusal> Refusals() {
+    return {{"a read-only data file", Refusal::ReadOnlyFile},
+            {"a drive marked read-only", Refusal::ReadOnlyDrive},
+            {"a data file that may not grow", Refusal::FileSizeLimit}};
+  }
+  // Runs the command on the disk that refuses; true when it kept what it should (the limit on
+  // the file size holds in a child process, which reports back).
+  bool Refused(const Refusal& refusal, const std::function<bool()>& command) {
+    const std::filesystem::path data = Host("LABELS/" + qvt::LabelName + ".LBL");
+    switch (refusal.kind) {
+      case Refusal::ReadOnlyFile: {
+        std::filesystem::permissions(data, std::filesystem::perms(0444));
+        const bool kept = command();
+        std::filesystem::permissions(data, std::filesystem::perms(0644));
+        return kept;
+      }
+      case Refusal::ReadOnlyDrive: {
+        pc::Machine().drives['C'].readonly = true;
+        const bool kept = command();
+        pc::Machine().drives['C'].readonly = false;
+        return kept;
+      }
+      case Refusal::FileSizeLimit:
+        return qvttest::InChild(
+                   [size = std::filesystem::file_size(data)] { qvttest::LimitFileSize(size); },
+                   [&] { return command() ? 1 : 0; }) == 1;
+    }
+    return false;
   }
 };
 
@@ -87,24 +124,28 @@ TEST_F(RecordEdit, DeletingTheOnlyRecordLeavesOneBlankRecord) {
   EXPECT_EQ(qvt::IndexAddresses[1], int32_t(before.size() + 16));
 }
 
+// Deleting the only record on a disk that refuses its blank successor keeps it: the record,
+// its mark and the data file stay, message 14 says so, and the program goes on (a data file
+// or drive that may not be written, or a data file that may not grow, in a child process).
 TEST_F(RecordEdit, DeletingTheOnlyRecordKeepsItWhenTheBlankOneCannotBeWritten) {
-  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
-  MakeLabelFile("ONE", {{"Co", {"Smith & Co", "Leeds"}}});
-  OpenForCommands();
-  qvt::IndexAddresses[1] = -qvt::IndexAddresses[1];  // marked
-  const int32_t address = qvt::IndexAddresses[1];
-  const std::string before = DataFile();
-  script->Type("y\r");
-  pc::dos::FailNthStep(1, pc::kErrDiskFull);
-  ASSERT_TRUE(Run(qvt::DeleteRecord));
-  pc::dos::FailNthStep(0, 0);
-  EXPECT_TRUE(Showing(14));
-  EXPECT_EQ(Keys(), std::vector<std::string>{"Co"});
-  EXPECT_EQ(qvt::IndexAddresses[1], address);
-  EXPECT_EQ(Line(1), "Smith & Co");
-  EXPECT_EQ(qvt::SupersededCount, 0);
-  EXPECT_FALSE(qvt::IndexDirty);
-  EXPECT_EQ(DataFile(), before);
+  for (const Refusal& refusal : Refusals()) {
+    SCOPED_TRACE(refusal.what);
+    MakeLabelFile("ONE", {{"Co", {"Smith & Co", "Leeds"}}});
+    OpenForCommands();
+    qvt::IndexAddresses[1] = -qvt::IndexAddresses[1];  // marked
+    const int32_t address = qvt::IndexAddresses[1];
+    const std::string before = DataFile();
+    script->Type("y\r");
+    const bool kept = Refused(refusal, [address] {
+      return Run(qvt::DeleteRecord) && Showing(14) && Keys() == std::vector<std::string>{"Co"} &&
+             qvt::IndexAddresses[1] == address && Line(1) == "Smith & Co" &&
+             qvt::SupersededCount == 0 && !qvt::IndexDirty;
+    });
+    ASSERT_TRUE(kept) << "the program did not go on as it should";
+    EXPECT_EQ(DataFile(), before);
+    EXPECT_TRUE(errors.empty());
+    script = &pc::UseHeadless();
+  }
 }
 
 TEST_F(RecordEdit, DeletingMovesTheFollowingEntriesUp) {
@@ -329,29 +370,29 @@ TEST_F(RecordEdit, SavingRefusesWhatCannotBeSaved) {
   }
 }
 
-// A save whose record cannot be written, under an error handler that lets the program go on,
-// says so and keeps the typed lines unsaved, the index as it was and the old copy current.
+// A save whose record the disk refuses says so and keeps the typed lines unsaved, the index as
+// it was and the old copy current; the program goes on.
 TEST_F(RecordEdit, ASaveThatCannotWriteTheRecordKeepsTheChangesUnsaved) {
-  pc::SetErrorHandler([](int16_t) { return pc::ErrorAction::Resume; });
-  for (int16_t button : {5, 7}) {
-    SCOPED_TRACE(button);
-    MakeLabelFile("FAIL", {{"A", {"Anne"}}});
-    OpenForCommands();
-    const std::string before = DataFile();
-    script->Pause(1).Type("Zed").Key(keys::kEsc);
-    ASSERT_TRUE(Run([button] { qvt::NewOrEditRecord(button); }));
-    const int16_t state = qvt::EditState;
-    script->Pause(1).Type("Z").Key(keys::kCtrlEnter).Type("y\r");
-    pc::dos::FailNthStep(1, pc::kErrDiskFull);
-    ASSERT_TRUE(Run(qvt::SaveRecord));
-    pc::dos::FailNthStep(0, 0);
-    EXPECT_TRUE(Showing(14));
-    EXPECT_EQ(qvt::EditState, state);
-    EXPECT_EQ(Keys(), std::vector<std::string>{"A"});
-    EXPECT_EQ(qvt::SupersededCount, 0);
-    EXPECT_EQ(Line(1).substr(0, 3), "Zed");
-    EXPECT_EQ(DataFile(), before);
-    script = &pc::UseHeadless();
+  for (const Refusal& refusal : Refusals()) {
+    for (int16_t button : {5, 7}) {
+      SCOPED_TRACE(std::string(refusal.what) + ", button " + std::to_string(button));
+      MakeLabelFile("FAIL", {{"A", {"Anne"}}});
+      OpenForCommands();
+      const std::string before = DataFile();
+      script->Pause(1).Type("Zed").Key(keys::kEsc);
+      ASSERT_TRUE(Run([button] { qvt::NewOrEditRecord(button); }));
+      const int16_t state = qvt::EditState;
+      script->Pause(1).Type("Z").Key(keys::kCtrlEnter).Type("y\r");
+      const bool kept = Refused(refusal, [state] {
+        return Run(qvt::SaveRecord) && Showing(14) && qvt::EditState == state &&
+               Keys() == std::vector<std::string>{"A"} && qvt::SupersededCount == 0 &&
+               Line(1).substr(0, 3) == "Zed";
+      });
+      ASSERT_TRUE(kept) << "the program did not go on as it should";
+      EXPECT_EQ(DataFile(), before);
+      EXPECT_TRUE(errors.empty());
+      script = &pc::UseHeadless();
+    }
   }
 }
 

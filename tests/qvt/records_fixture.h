@@ -61,6 +61,7 @@ class RecordsTest : public OwnDriveTest {
       return false;
     });
     qvt::StartUp();
+    RecordErrors();
   }
   void TearDown() override {
     pc::kbd::SetKeyHook({});

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "qvt/state/filer.h"
 #include "records_fixture.h"
+#include "refusing_disk.h"
 
 namespace {
 
@@ -25,12 +29,13 @@ class RecordScreen : public RecordsTest {
 
 TEST_F(RecordScreen, OpensOnTheFirstRecordInKeyOrderWithItsStatus) {
   qvt::MsgNum = 0;
+  pc::dos::SetFreeBytes(2, 1234567);
   EXPECT_FALSE(RunScreen());
+  pc::dos::SetFreeBytes(2, -1);
   EXPECT_EQ(Text(3, 7, int(qvt::UiText[42].size())), qvt::UiText[42]);
   EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  1 /  3");
-  const std::string free_text = qvt::UiText[72] + " ";
+  const std::string free_text = qvt::UiText[72] + " 1234567 ";
   EXPECT_EQ(Text(4, 40, int(free_text.size())), free_text);
-  EXPECT_NE(Text(4, 40 + int(free_text.size()), 1), " ");
   for (int k = 1; k <= 7; ++k)
     EXPECT_EQ(Text(5 + k, 2, 9), qvt::UiText[41] + "  " + std::to_string(k) + ":");
   EXPECT_EQ(Text(13, 2, 9), std::string(9, ' '));  // line 8 is not part of the format
@@ -80,23 +85,77 @@ TEST_F(RecordScreen, MarksReachTheIndexFileWhenTheScreenIsLeft) {
   EXPECT_GT(qvt::IndexAddresses[3], 0);
 }
 
-// An index that cannot be written keeps the screen open, so the marks are not lost; the next
-// Return writes it.
-TEST_F(RecordScreen, AnIndexThatCannotBeWrittenKeepsTheScreenOpen) {
-  script->Type("n\r").Type("m\r").Type("t\r").Type("r\r").Type("r\r");
-  std::vector<int16_t> raised;
-  pc::ScopedErrorHandler resume([&](int16_t code) {
-    raised.push_back(code);
-    return pc::ErrorAction::Resume;
+// Leaving on a disk filled to its last byte: the index cannot be written, so the screen
+// stays with message 14, the old index and no scratch file, and the marks are not lost; once
+// there is room the next Return writes them and leaves.
+TEST_F(RecordScreen, LeavingOnAFullDiskKeepsTheScreenUntilThereIsRoom) {
+  qvttest::SmallDisk disk;
+  QVT_MOUNT_SMALL_DISK_OR_SKIP(disk, Host("LABELS"));
+  MakeLabelFile("SCREEN", {{"B", {"Bert", "Bath"}}, {"A", {"Anne", "Ayr"}}, {"C", {"Carol"}}});
+  const std::string index = IndexFile();
+  disk.Fill();
+  bool refused = false;
+  pc::kbd::SetKeyHook([&](const pc::kbd::KeyEvent&) {
+    // The key after the first Return: the user has made room.
+    if (!refused && Showing(14)) {
+      refused = true;
+      EXPECT_EQ(Text(3, 7, int(qvt::UiText[42].size())), qvt::UiText[42]);
+      EXPECT_EQ(IndexFile(), index);
+      EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
+      disk.Free();
+    }
+    return false;
   });
-  pc::dos::FailNthStep(1, pc::kErrDiskFull);
+  script->Type("n\r").Type("m\r").Type("t\r").Type("r\r").Pause(1).Type("r\r");
   EXPECT_TRUE(RunScreen());
-  EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDiskFull});
-  EXPECT_TRUE(script->ScriptDone()) << "the first Return left the screen";
+  EXPECT_TRUE(refused) << "the first Return left the screen";
+  EXPECT_TRUE(script->ScriptDone());
+  EXPECT_TRUE(errors.empty()) << "the program's error handler was reached";
   qvt::IndexLoaded = false;
   ASSERT_TRUE(qvt::CheckDataFile());
   ASSERT_TRUE(qvt::LoadIndex());
   EXPECT_LT(qvt::IndexAddresses[2], 0);
+}
+
+// Deleting a record and leaving where the disk refuses the index: the screen stays with the
+// message that says why, and the old index with it.
+TEST_F(RecordScreen, LeavingWhereTheIndexIsRefusedSaysWhyAndKeepsTheOldIndex) {
+  const std::filesystem::path index_file = Host("LABELS/SCREEN.IDX");
+  struct Case {
+    const char* what;
+    std::function<void()> refuse, allow;
+    int16_t message;
+    rlim_t file_limit = 0;  // other than 0: the run is a child's whose files may not grow past it
+  };
+  const Case cases[] = {
+      {"a read-only index",
+       [&] { std::filesystem::permissions(index_file, std::filesystem::perms(0444)); },
+       [&] { std::filesystem::permissions(index_file, std::filesystem::perms(0644)); }, 16},
+      {"a drive marked read-only", [] { pc::Machine().drives['C'].readonly = true; },
+       [] { pc::Machine().drives['C'].readonly = false; }, 39},
+      {"an index that may not grow", [] {}, [] {}, 14, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeLabelFile("SCREEN", {{"B", {"Bert", "Bath"}}, {"A", {"Anne", "Ayr"}}, {"C", {"Carol"}}});
+    const std::string index = IndexFile();
+    script->Type("n\r").Pause(1).Type("d\r").Type("y\r").Pause(1).Type("r\r");
+    auto stays = [this, message = c.message] {
+      return !RunScreen() && Showing(message) &&
+             Text(3, 7, int(qvt::UiText[42].size())) == qvt::UiText[42];
+    };
+    c.refuse();
+    const bool stayed = c.file_limit == 0
+                            ? stays()
+                            : qvttest::InChild([&] { qvttest::LimitFileSize(c.file_limit); },
+                                               [&] { return stays() ? 1 : 0; }) == 1;
+    c.allow();
+    ASSERT_TRUE(stayed) << "the screen did not stay as it should";
+    EXPECT_EQ(IndexFile(), index);
+    EXPECT_FALSE(std::filesystem::exists(Host("LABELS/$-KURO-$.$IX")));
+    EXPECT_TRUE(errors.empty());
+    script = &pc::UseHeadless();
+  }
 }
 
 // A file whose data file is no label file ends the screen at once with the store's message.

@@ -324,6 +324,7 @@ TEST_F(FormEditor, Dispfld2WritesTheRangeInFieldColours) {
 
 // A call whose fields do not exist, or that starts outside its range, is refused at once.
 TEST_F(FormEditor, ImpossibleRangeRaisesSubscriptError) {
+  GoOnAfterErrors();
   int16_t first = 1, last = 48, current = 1;
   qvt::SCNSDVR(first, last, current, qvt::FieldDefs, qvt::FieldValues);
   first = 3, last = 4, current = 5;

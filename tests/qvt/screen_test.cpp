@@ -97,6 +97,7 @@ TEST_F(ScreenHelpers, PanelDrawsItsFrameAndItsTitleLine) {
 }
 
 TEST_F(ScreenHelpers, PanelWithATitleOutsideTheTextsRaisesNineAndKeepsItsFrame) {
+  GoOnAfterErrors();
   qvt::PANEL(4, 2, 8, 79, 201, 0x30);
   EXPECT_EQ(errors, std::vector<int16_t>{pc::kErrSubscript});
   EXPECT_EQ(uint8_t(Screen()[Cell(8, 79)]), 188);
@@ -126,6 +127,7 @@ TEST_F(ScreenHelpers, CursvisFollowsTheCursorShape) {
 }
 
 TEST_F(ScreenHelpers, TheIntegerStackGivesBackLastInFirstOut) {
+  GoOnAfterErrors();
   int16_t value = 0;
   qvt::PUSHVAL(5);
   qvt::PUSHVAL(7);
