@@ -1,5 +1,6 @@
 #include "qvt/labels/checklabelfile.h"
 
+#include "common/checkdrv.h"
 #include "common/qualifyp.h"
 #include "platform/dos.h"
 #include "qvt/console/files.h"
@@ -33,6 +34,12 @@ bool StartsWithVersionTag(const std::string& line) {
   return (line + "????").compare(0, 4, ".LAB") == 0;
 }
 
+// Whether the entry of that name has the attribute bit; false when there is none.
+bool HasAttribute(const std::string& name, uint8_t bit) {
+  const int16_t attributes = console::FileAttributes(name);
+  return attributes >= 0 && (attributes & bit) != 0;
+}
+
 }  // namespace
 
 int16_t StatusMessage(const std::string& table, int16_t status) {
@@ -55,7 +62,9 @@ int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
     filespec.erase(size_t(dot - 1));  // the program chooses the extensions itself
   int16_t status = 0;
   std::string drive, directory, name, extension;
-  common::QUALIFYP(filespec + ".LBL", kLabelFileFlags, status, drive, directory, name, extension);
+  const int16_t flags =
+      mode == kOpenLabelFile ? kLabelFileFlags | common::kOnlyRead : kLabelFileFlags;
+  common::QUALIFYP(filespec + ".LBL", flags, status, drive, directory, name, extension);
   LabelDir = drive + directory;
   LabelName = name;
   if (status != common::kNameValid) return StatusMessage(kLabelFileMessages, status);
@@ -68,6 +77,14 @@ int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
   if (has_index && !StartsWithVersionTag(FirstLine(kSlotIndex, OpenIndexRead)))
     return kMsgIndexDamaged;
   return 0;
+}
+
+int16_t HoldLabelFile() {
+  if (common::CHECKDRV(LabelDir) == common::kDriveReadOnly) return kMsgWriteProtected;
+  for (const char* extension : {".LBL", ".IDX"})
+    if (HasAttribute(LabelDir + LabelName + extension, pc::dos::kAttrReadOnly))
+      return kMsgReadOnlyFile;
+  return LockLabelFile() ? 0 : kMsgInUse;
 }
 
 }  // namespace qvt

@@ -73,7 +73,8 @@ bool CheckDataFile() {
 }
 
 void ReadFileFormat() {
-  OpenDataBytes();
+  // Reading is all it takes: a file that may not be written still brings its format.
+  OpenDataRead();
   std::string header(kShortHeader, ' ');
   pc::dos::Handle h = SlotHandle(kSlotData);
   // The characters missing from a short header stay blanks.

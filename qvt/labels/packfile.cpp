@@ -109,6 +109,8 @@ void PackLabelFile() {
     MsgNum = kMsgCancelled;
   } else if (int16_t result = CheckLabelFile(filespec, kOpenLabelFile); result != 0) {
     MsgNum = result;
+  } else if (int16_t reason = HoldLabelFile(); reason != 0) {
+    MsgNum = reason;  // only read here, or being changed by another program
   } else if (!EnoughSpace()) {
     MsgNum = kMsgNoSpace;
   } else if ((FileMode(kSlotData) != 0 || CheckDataFile()) && LoadIndex()) {
@@ -128,11 +130,13 @@ void PackLabelFile() {
       // record screen opens.
       IndexLoaded = false;
       MsgNum = kMsgNoSpace;
+      UnlockLabelFile();
       return;
     }
     pc::dos::Replace(ScratchName(), LabelDir + LabelName + ".LBL");
     MsgNum = kMsgDone;
   }
+  UnlockLabelFile();
 }
 
 }  // namespace qvt

@@ -102,6 +102,7 @@ bool AskForKey(std::string& key) {
 
 // The first check that refuses the save posts its message.
 bool SaveAllowed() {
+  if (ChangeRefused()) return false;
   if (RecordCount == kMaxRecords && EditState > kOpenedForEdit)
     MsgNum = kMsgFileFull;
   else if (EditState == kLinesChanged && OverflowFlag)
@@ -204,6 +205,7 @@ void RequestAbandon() {
 }
 
 void NewOrEditRecord(int16_t button) {
+  if (ChangeRefused()) return;
   bool is_new = button == kNewButton;
   if (!is_new && OverflowFlag) {
     MsgNum = kMsgOverflow;
@@ -261,6 +263,7 @@ void SaveRecord() {
 }
 
 void DeleteRecord() {
+  if (ChangeRefused()) return;
   if (EditState > kOpenedForEdit) {
     RequestAbandon();
     if (EditState != kAsStored) return;

@@ -206,8 +206,6 @@ TEST_F(FileCommands, SelectReportsNamesThatGiveNoLabelFile) {
       {"a wildcard that matches nothing", "Z*", 29, false},
       {"a drive that does not exist", "Q:ANY", 20, false},
       {"a file that is no label file", "TEXT", 19, true},
-      {"a write-protected disk, even for reading", "GOOD", 39, false,
-       pc::dos::DriveFault::WriteProtected},
       {"a drive without its disk", "GOOD", 15, false, pc::dos::DriveFault::NotReady},
   };
   for (const Case& c : cases) {
