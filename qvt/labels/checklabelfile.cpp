@@ -14,7 +14,7 @@ namespace qvt {
 
 namespace {
 
-constexpr int16_t kMsgOtherFault = 16, kMsgFileExists = 18, kMsgNotFound = 29;
+constexpr int16_t kMsgOtherFault = 16, kMsgBadName = 17, kMsgFileExists = 18, kMsgNotFound = 29;
 
 constexpr int16_t kLabelFileFlags =
     common::kCheckDrive | common::kNeedDirectory | common::kMustExist;
@@ -67,10 +67,19 @@ int16_t CheckLabelFile(std::string& filespec, int16_t mode) {
   common::QUALIFYP(filespec + ".LBL", flags, status, drive, directory, name, extension);
   LabelDir = drive + directory;
   LabelName = name;
+  const std::string index = LabelDir + LabelName + ".IDX";
+  // Every directory has the devices, whatever the extension: "LPT1" names the printer.
+  if (pc::dos::IsDevice(LabelDir + LabelName)) return kMsgBadName;
+  if (status == common::kNameNotFound && mode == kCreateLabelFile) {
+    // No data file has the name: an index that has it is a leftover, which the new index
+    // replaces unless nothing may replace it.
+    if (HasAttribute(index, pc::dos::kAttrDirectory)) return kMsgOtherFault;
+    if (HasAttribute(index, pc::dos::kAttrReadOnly)) return kMsgReadOnlyFile;
+  }
   if (status != common::kNameValid) return StatusMessage(kLabelFileMessages, status);
 
   // The data file exists; a file to be created must not, one to be opened needs its index.
-  bool has_index = console::FileExists(LabelDir + LabelName + ".IDX") != 0;
+  bool has_index = console::FileExists(index) != 0;
   if (mode == kCreateLabelFile) return kMsgFileExists;
   if (mode == kOpenLabelFile && !has_index) return kMsgNotFound;
   if (!StartsWithVersionTag(FirstLine(kSlotData, OpenDataRead))) return kMsgNotLabelFile;

@@ -23,8 +23,10 @@ constexpr int16_t kMsgReadOnlyFile = 5, kMsgInUse = 37, kMsgWriteProtected = 39;
 
 // Checks the typed name for creating (kCreateLabelFile) or opening (kOpenLabelFile) and
 // returns 0 when it can be used, else a message number: 18 the file exists already, 29 not
-// found, 19 not a label file, 12 damaged index, or one from kLabelFileMessages. A file to be
-// opened may lie on a write-protected disk. A typed extension is dropped from filespec.
+// found, 19 not a label file, 12 damaged index, 17 a device's name, or one from
+// kLabelFileMessages. A file to be opened may lie on a write-protected disk; for one to be
+// created, an index left behind under its name must be one that the new index can replace
+// (5 it is read-only, 16 it is a directory). A typed extension is dropped from filespec.
 // LabelDir and LabelName are set in every case; slots 2 and 4 are closed afterwards.
 int16_t CheckLabelFile(std::string& filespec, int16_t mode);
 

@@ -3,6 +3,7 @@
 #include "qvt/labels/filecmds.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -314,6 +315,48 @@ TEST_F(FileCommands, CreateRefusesAnExistingFileAndKeepsTheSelection) {
     EXPECT_EQ(c.full ? before_last_key : Message(), MessageText(c.message)) << c.what;
     EXPECT_FALSE(std::filesystem::exists(Host("QVT/NEXT.LBL"))) << c.what;
     EXPECT_EQ(qvt::LabelName, "OLD") << c.what;
+  }
+}
+
+// A name that the new files cannot take is refused at the name field, before anything is
+// written: a device's, or one whose index, left behind, may not be replaced. Then Esc.
+TEST_F(FileCommands, CreateRefusesNamesTheNewFilesCannotTake) {
+  enum Stray { kNone, kReadOnlyIndex, kDirectory };
+  struct Case {
+    const char* typed;
+    int16_t message;
+    Stray stray = kNone;
+  } cases[] = {
+      {"LPT1", 17},
+      {"nul", 17},
+      {"PRN", 17},
+      {"C:\\QVT\\LPT2", 17},
+      {"NEWX", 5, kReadOnlyIndex},
+      {"NEWX", 16, kDirectory},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.stray == kReadOnlyIndex) {
+      WriteFile("QVT/NEWX.IDX", "left over\r\n");
+      chmod(Host("QVT/NEWX.IDX").c_str(), 0444);
+    }
+    if (c.stray == kDirectory) std::filesystem::create_directories(Host("QVT/NEWX.IDX"));
+    auto entries = [this] {
+      std::map<std::string, std::string> found;
+      for (const auto& e : std::filesystem::directory_iterator(Host("QVT")))
+        found[e.path().filename().string()] =
+            e.is_directory() ? "<dir>" : ReadFile("QVT/" + e.path().filename().string());
+      return found;
+    };
+    const auto before = entries();
+    std::vector<std::string> messages;
+    on_key = [&](const KeyEvent&) { messages.push_back(Message()); };
+    script->Type(std::string(c.typed) + "\r").Pause(1).Key(keys::kEsc);
+    Run(qvt::CreateLabelFile);
+    ASSERT_FALSE(messages.empty()) << c.typed;
+    EXPECT_EQ(messages.back(), MessageText(c.message)) << c.typed;
+    EXPECT_EQ(Message(), MessageText(7)) << c.typed << ": back in the name field, Esc";
+    EXPECT_EQ(entries(), before) << c.typed;
   }
 }
 
