@@ -594,6 +594,27 @@ TEST_F(ShippedSamples, QvtStartsWithTheAddressFileSelected) {
   EXPECT_EQ(records[1].substr(0, 6), "BAKER*");
 }
 
+// The format each sample's header holds is the one its source describes.
+TEST_F(ShippedSamples, EachSampleBringsItsOwnFormat) {
+  Install();
+  struct Case {
+    const char* name;
+    std::vector<std::string> format;  // fields 2-7, 23, 24
+  } cases[] = {
+      {"ADDRESS", {"36", "07", "02", "02", "02", "01", "00", "1"}},
+      {"CLUB", {"40", "05", "03", "01", "04", "02", "00", "2"}},
+      {"OLDLIST", {"30", "04", "02", "01", "02", "01", "00", "1"}},
+  };
+  for (const Case& c : cases) {
+    std::string filespec = std::string("C:\\QVT\\") + c.name;
+    ASSERT_EQ(qvt::CheckLabelFile(filespec, qvt::kOpenLabelFile), 0) << c.name;
+    qvt::ReadFileFormat();
+    std::vector<std::string> format;
+    for (int f : {2, 3, 4, 5, 6, 7, 23, 24}) format.push_back(qvt::FieldValues[size_t(f)]);
+    EXPECT_EQ(format, c.format) << c.name;
+  }
+}
+
 TEST_F(ShippedSamples, TheOlderSamplesOpenAndPackToTheCurrentVersion) {
   for (const char* name : {"CLUB", "OLDLIST"}) {
     SetUp();
