@@ -205,24 +205,42 @@ TEST_F(ReadOnlyFiles, AFileThatMayNotBeWrittenIsShownAndEveryChangeIsRefused) {
   }
 }
 
-// A write-protected disk is no reason to refuse a file that is only to be read.
-TEST_F(ReadOnlyFiles, AFileOnAWriteProtectedDiskCanBeOpened) {
-  std::filesystem::create_directories(drive_d());
-  for (const char* name : {"ADDRESS.LBL", "ADDRESS.IDX"})
-    std::filesystem::rename(Host(std::string("QVT/") + name), drive_d() / name);
-  pc::Machine().drives['D'] = {drive_d().string(), true};
-  const std::vector<Step> steps = {
-      {"o\r"},  // open
-      {"D:ADDRESS", -1, {keys::kCtrlEnter}},
-      {"n\r"},  // not recorded as the file to start with
-      {"l\r", kWriteProtected, {}, "Mrs Helen Adams"},
-      {"r\r"},
-      {"q\r"},
+// A file that may not be written is opened all the same, to be read: it brings its format, and
+// its first label shows.
+TEST_F(ReadOnlyFiles, AFileThatMayNotBeWrittenCanBeOpened) {
+  struct Case {
+    const char* typed;
+    int reason;
+    const char* first_line;
+  } cases[] = {
+      {"D:ADDRESS", kWriteProtected, "Mrs Helen Adams"},
+      {"CLUB", kReadOnlyFile, "Mr Neil Anderson"},
   };
-  const std::vector<int> starts = Type(steps);
-  EXPECT_EQ(RunProgram(), 0);
-  EXPECT_TRUE(script->ScriptDone());
-  ExpectShown(steps, starts);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetUp();
+    std::filesystem::create_directories(drive_d());
+    for (const char* name : {"ADDRESS.LBL", "ADDRESS.IDX"})
+      std::filesystem::copy_file(Host(std::string("QVT/") + name), drive_d() / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    pc::Machine().drives['D'] = {drive_d().string(), true};
+    for (const char* name : {"CLUB.LBL", "CLUB.IDX"})
+      WriteFile(std::string("QVT/") + name, ReadShipped(name));
+    chmod(Host("QVT/CLUB.LBL").c_str(), 0444);
+    const std::vector<Step> steps = {
+        {"o\r"},  // open
+        {c.typed, -1, {keys::kCtrlEnter}},
+        {"n\r"},  // not recorded as the file to start with
+        {"l\r", c.reason, {}, c.first_line},
+        {"r\r"},
+        {"q\r"},
+    };
+    const std::vector<int> starts = Type(steps);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(script->ScriptDone());
+    ExpectShown(steps, starts);
+    EXPECT_EQ(qvt::FieldValues[2], c.reason == kReadOnlyFile ? "40" : "36") << "its label width";
+  }
 }
 
 // Another program on the same machine: a child process on the same files that stops where its
