@@ -92,6 +92,7 @@ std::string QUALIFYP(const std::string& filespec, int16_t flags, int16_t& status
   drive += ':';
   if (flags & kCheckDrive) {
     status = CHECKDRV(drive);
+    if (status == kNameReadOnly && (flags & kOnlyRead)) status = kNameValid;
     if (status != kNameValid) return "";
   }
 

@@ -7,8 +7,10 @@
 
 namespace common {
 
-// Flag bits. Each of the last two implies the ones before it.
-constexpr int16_t kAllowWildcards = 1, kCheckDrive = 2, kNeedDirectory = 4, kMustExist = 8;
+// Flag bits. Each of kNeedDirectory and kMustExist implies the ones before it. kOnlyRead with
+// the drive check: the file is only to be read, so a write-protected drive passes.
+constexpr int16_t kAllowWildcards = 1, kCheckDrive = 2, kNeedDirectory = 4, kMustExist = 8,
+                  kOnlyRead = 16;
 
 // Statuses (4 is never produced).
 constexpr int16_t kNameValid = 0, kNameInvalid = 1, kNameBadDrive = 2, kNameNoDisk = 3,

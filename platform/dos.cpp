@@ -47,6 +47,7 @@ int16_t HostResult(int result) {
 
 void Reset() {
   detail::CloseAll();
+  detail::UnlockAll();
   FailNthStep(0, 0);
   KillAtNthStep(0);
   detail::ResetDrives();

@@ -76,6 +76,19 @@ int32_t FreeBytes(int drive);
 // The host path a DOS name stands for (the file need not exist); nullopt for a name that is
 // not valid or leaves its drive.
 std::optional<std::string> HostPath(std::string_view name);
+// Whether the last part of the name is a device (NUL, PRN, LPT1, LPT2, with any extension),
+// which every directory has.
+bool IsDevice(std::string_view name);
+
+// A program about to change a file locks it, and a program that finds it locked leaves it
+// alone. The lock (flock on the host file) lasts until Unlock, Reset or the end of the program,
+// whichever comes first; a program started from this one does not inherit it, and locking a
+// file this program holds already changes nothing. False, raising nothing, when another
+// program holds the lock; a name that is no existing file raises its error (53, 75).
+bool Lock(std::string_view name);
+// Lets go of the lock on the file of that name; nothing for a file that this program does not
+// hold.
+void Unlock(std::string_view name);
 
 // Test faults.
 enum class DriveFault { None, NotReady, WriteProtected, Full };
@@ -95,7 +108,8 @@ bool FaultPending();
 // that point, for tests that run the operation in a child process. 0 switches it off.
 void KillAtNthStep(int n);
 
-// Closes every handle and sets the drives and current directories from the profile.
+// Closes every handle, lets go of every lock and sets the drives and current directories from
+// the profile.
 void Reset();
 
 }  // namespace pc::dos

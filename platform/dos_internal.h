@@ -111,6 +111,11 @@ void ResetDrives();
 uint8_t HostAttributes(const std::string& path, bool directory);
 int16_t SetHostAttributes(const std::string& path, uint8_t attributes);
 
+// --- Locks (dos_locks.cpp) ---
+
+// Lets go of every lock this program holds.
+void UnlockAll();
+
 // --- Files (dos_files.cpp) ---
 
 void CloseAll();

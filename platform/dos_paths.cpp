@@ -206,4 +206,9 @@ std::optional<std::string> HostPath(std::string_view name) {
   return path;
 }
 
+bool IsDevice(std::string_view name) {
+  detail::DosPath p;
+  return detail::ParsePath(name, p) == kErrNone && p.device != detail::Device::None;
+}
+
 }  // namespace pc::dos

@@ -2,10 +2,11 @@
 // addresses in code page 437 with CR LF line ends (as mkdata makes it from a readable source).
 //
 // The list's first line is the data file's header as it is to be written: the version tag and
-// the label format (".LAB114" and 25 characters, or ".LAB108" and 15). Every further line is
-// one label: its key, then its text lines, separated by "|"; a key that begins with "*" marks
-// the label. Each label is written with the header's line count and width, its missing lines
-// empty; the index lists the labels in key order with the addresses of the built bytes.
+// the label format (".LAB114" and 25 characters, or ".LAB108" and 15), whose line count and
+// labels across must be ones the program can use. Every further line is one label: its key,
+// then its text lines, separated by "|"; a key that begins with "*" marks the label. Each label
+// is written with the header's line count and width, its missing lines empty; the index lists
+// the labels in key order with the addresses of the built bytes.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -52,6 +53,8 @@ bool Build(const std::string& list_name, std::string& data, std::string& index) 
                       std::isdigit((unsigned char)line_count[1]);
   const int count = digits ? std::stoi(line_count) : 0;
   if (count < 1 || count > 10) return Fail(list_name, 1, "a label has 1 to 10 lines");
+  const char across = header.size() > 21 ? header[21] : ' ';  // the format's last character
+  if (across < '1' || across > '4') return Fail(list_name, 1, "labels are printed 1 to 4 across");
 
   data = header + "\r\n";
   std::vector<Entry> entries;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "qvt/console/strings.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/labelstore_internal.h"
 #include "qvt/state/filer.h"
@@ -50,7 +51,12 @@ constexpr BlockPart kBlockParts[] = {
 // The label format is the first eight parts: block positions 1-15, file positions 8-22.
 constexpr size_t kFormatParts = 8;
 constexpr size_t kTagLength = 7, kShortHeader = 22;
+constexpr int16_t kAcrossField = 24, kMostAcross = 4;
 const std::string kOldestReadTag = ".LAB108";
+
+bool Printable(int16_t across) {
+  return across >= 1 && across <= kMostAcross;
+}
 
 std::string AnswerPosition(const std::string& letter) {
   const std::string& letters = UiText.size() > 40 ? UiText[40] : std::string();
@@ -73,7 +79,8 @@ bool CheckDataFile() {
 }
 
 void ReadFileFormat() {
-  OpenDataBytes();
+  // Reading is all it takes: a file that may not be written still brings its format.
+  OpenDataRead();
   std::string header(kShortHeader, ' ');
   pc::dos::Handle h = SlotHandle(kSlotData);
   // The characters missing from a short header stay blanks.
@@ -83,8 +90,11 @@ void ReadFileFormat() {
   if (header.compare(0, kTagLength, kOldestReadTag) < 0) return;
   size_t pos = kTagLength;
   for (size_t i = 0; i < kFormatParts; ++i) {
-    SetField(kBlockParts[i].field, header.substr(pos, kBlockParts[i].width));
+    const std::string text = header.substr(pos, kBlockParts[i].width);
     pos += kBlockParts[i].width;
+    // Labels are printed one to four across: any other number keeps the one in force.
+    if (kBlockParts[i].field == kAcrossField && !Printable(console::ParseNumber(text))) continue;
+    SetField(kBlockParts[i].field, text);
   }
 }
 

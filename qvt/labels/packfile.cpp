@@ -170,6 +170,8 @@ void PackLabelFile() {
     MsgNum = kMsgCancelled;
   } else if (int16_t result = CheckLabelFile(filespec, kOpenLabelFile); result != 0) {
     MsgNum = result;
+  } else if (int16_t reason = HoldLabelFile(); reason != 0) {
+    MsgNum = reason;  // only read here, or being changed by another program
   } else if (!EnoughSpace()) {
     MsgNum = kMsgNoSpace;
   } else if ((FileMode(kSlotData) != 0 || CheckDataFile()) && LoadIndex()) {
@@ -186,6 +188,7 @@ void PackLabelFile() {
     // disk: the record screen reads them afresh.
     if (!packed) IndexLoaded = false;
   }
+  UnlockLabelFile();
 }
 
 }  // namespace qvt

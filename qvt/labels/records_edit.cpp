@@ -111,6 +111,7 @@ bool AskForKey(std::string& key) {
 
 // The first check that refuses the save posts its message.
 bool SaveAllowed() {
+  if (ChangeRefused()) return false;
   if (RecordCount == kMaxRecords && EditState > kOpenedForEdit)
     MsgNum = kMsgFileFull;
   else if (EditState == kLinesChanged && OverflowFlag)
@@ -213,6 +214,7 @@ void RequestAbandon() {
 }
 
 void NewOrEditRecord(int16_t button) {
+  if (ChangeRefused()) return;
   bool is_new = button == kNewButton;
   if (!is_new && OverflowFlag) {
     MsgNum = kMsgOverflow;
@@ -279,6 +281,7 @@ void SaveRecord() {
 }
 
 void DeleteRecord() {
+  if (ChangeRefused()) return;
   if (EditState > kOpenedForEdit) {
     RequestAbandon();
     if (EditState != kAsStored) return;

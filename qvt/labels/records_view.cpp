@@ -83,6 +83,7 @@ void StepRecord(int16_t button) {
 }
 
 void MarkRecords() {
+  if (ChangeRefused()) return;
   if (EditState > kOpenedForEdit) {
     MsgNum = kMsgSaveOrDropFirst;
     return;

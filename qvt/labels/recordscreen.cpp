@@ -3,8 +3,11 @@
 #include "qvt/labels/recordscreen.h"
 
 #include "qvt/console/screen.h"
+#include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/state/filer.h"
+#include "qvt/state/lab7file.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/butthlr.h"
 #include "qvt/ui/cint2str.h"
@@ -41,13 +44,23 @@ void ShowLineCaptions() {
   }
 }
 
+// The screen lets go of the file: the next visit takes it afresh.
+void ReleaseLabelFile() {
+  UnlockLabelFile();
+  ReadOnlyReason = 0;
+}
+
 // Opens the selected file's data and index; false when either cannot be used. checked tells
-// whether the data file was checked, which leaves its working message on the line.
+// whether the data file was checked, which leaves its working message on the line. The file is
+// held for change (ReadOnlyReason 0) or shown only, and the index is read after the lock is
+// taken: another program may have changed it since this one last read it.
 bool OpenLabelFile(bool& checked) {
   checked = FileMode(kSlotData) == 0;
   if (checked && !CheckDataFile()) return false;
-  if (!IndexLoaded && !LoadIndex()) return false;
-  return true;
+  ReadOnlyReason = HoldLabelFile();
+  if (LoadIndex()) return true;
+  ReleaseLabelFile();
+  return false;
 }
 
 // True when the screen may be left: nothing unsaved, or the user drops it.
@@ -63,6 +76,7 @@ bool LeaveScreen() {
     return false;
   }
   IndexLoaded = false;
+  ReleaseLabelFile();
   return true;
 }
 
@@ -97,6 +111,12 @@ void RunButton(int16_t button) {
 }
 }  // namespace
 
+bool ChangeRefused() {
+  if (ReadOnlyReason == 0) return false;
+  MsgNum = ReadOnlyReason;
+  return true;
+}
+
 void RecordScreen() {
   for (int16_t b = kFirstButton; b <= kLastButton; ++b) ButtonDefs[size_t(b)][5] = 1;
   EditState = kAsStored;
@@ -108,9 +128,13 @@ void RecordScreen() {
   ShowFreeSpace();
   ReadRecord(CurrentRecord);
   ShowStatus();
-  // The working message goes once the record is there; a message about the record stays.
+  // The working message goes once the record is there, and a file that may only be shown says
+  // so; a message about the record stays.
   if (MsgNum == kMsgWorking) MsgNum = 0;
-  if (checked && MsgNum == 0) DISPMSG();
+  if (MsgNum == 0) {
+    MsgNum = ReadOnlyReason;
+    if (checked || MsgNum != 0) DISPMSG();
+  }
   HelpContext = 0;
   int16_t choice = 0;
   for (;;) {

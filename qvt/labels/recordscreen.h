@@ -35,6 +35,9 @@ void SaveRecord();
 void DeleteRecord();
 // Asks whether unsaved changes may be dropped: EditState becomes 0 on yes.
 void RequestAbandon();
+// True, with its message posted, when the file on the screen may only be shown
+// (ReadOnlyReason): every command that would change it asks this before it does anything.
+bool ChangeRefused();
 
 // The key a recipe gives for the record in the line fields: parts joined by "/", "Rd" for
 // label line d (R0 is line 10); an all-blank recipe takes the last word of line 1. Empty when

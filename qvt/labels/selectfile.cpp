@@ -41,14 +41,13 @@ void DrawPanel() {
   console::PutText(UiText[118], 8, 63, AttrFrame);
 }
 
+// A write-protected disk is no fault here: its label files are opened to be read.
 int16_t DriveMessage(const std::string& drive) {
   switch (common::CHECKDRV(drive)) {
     case common::kDriveMissing:
       return 20;
     case common::kDriveNoDisk:
       return 15;
-    case common::kDriveReadOnly:
-      return 39;
     default:
       return 0;
   }

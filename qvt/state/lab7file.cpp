@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dos.h"
 #include "qvt/console/files.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
@@ -11,6 +12,8 @@ namespace qvt {
 namespace {
 
 constexpr int16_t kFileBuffer = 4096;
+// The data file whose lock this program holds, empty when none.
+std::string g_locked;
 
 std::string DataFileName() {
   return LabelDir + LabelName + ".LBL";
@@ -52,6 +55,17 @@ int16_t OpenConfigFile() {
 
 void OpenScratchWrite() {
   FileOpen(kSlotScratch, kModeWrite, ScratchName(), kFileBuffer);
+}
+
+bool LockLabelFile() {
+  if (!pc::dos::Lock(DataFileName())) return false;
+  g_locked = DataFileName();
+  return true;
+}
+
+void UnlockLabelFile() {
+  if (!g_locked.empty()) pc::dos::Unlock(g_locked);
+  g_locked.clear();
 }
 
 std::string ScratchName() {

@@ -14,6 +14,12 @@ void OpenIndexRead();   // slot 4, sequential read
 // Slot 3, random byte access: ProgramDir + "QVT.CFG"; 0 when opened, -1 when it does not exist.
 int16_t OpenConfigFile();
 void OpenScratchWrite();  // slot 5, sequential write: ScratchName()
+// Locks the selected label file against other programs while this one may change it: the lock
+// is on the data file, which stays the same file while records are changed. False when
+// another program holds it. The data file must exist.
+bool LockLabelFile();
+// Lets go of the lock LockLabelFile took, whichever file is selected now.
+void UnlockLabelFile();
 // The scratch file in the label file's directory, where a whole new file is written before
 // it takes the place of the old one.
 std::string ScratchName();

@@ -34,6 +34,7 @@ std::vector<std::string> IndexKeys;
 std::vector<int32_t> IndexAddresses;
 int16_t SupersededCount, DeletedCount;
 bool IndexLoaded, IndexDirty, OverflowFlag;
+int16_t ReadOnlyReason;
 LabelFormatRecord LabelFormat;
 
 std::string KeyText;
@@ -86,6 +87,7 @@ void ResetGlobals() {
   IndexAddresses.assign(kMaxRecords + 1, 0);
   SupersededCount = DeletedCount = 0;
   IndexLoaded = IndexDirty = OverflowFlag = false;
+  ReadOnlyReason = 0;
   LabelFormat = {};
 
   KeyText.clear();

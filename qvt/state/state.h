@@ -62,6 +62,10 @@ extern int16_t SupersededCount, DeletedCount;
 extern bool IndexLoaded, IndexDirty;
 // The record on the screen does not fit the current format.
 extern bool OverflowFlag;
+// 0 while the record screen may change the selected label file, else the message that says why
+// it may only show it: 39 its disk is write-protected, 5 its data or index file is read-only,
+// 37 another program is changing it.
+extern int16_t ReadOnlyReason;
 
 // The label format of the selected file in numbers, taken from the layout fields 2-7, 23 and
 // 24 whenever they are set (ApplyLayout); the fields keep it as text.

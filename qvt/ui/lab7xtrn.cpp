@@ -7,6 +7,7 @@
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
 #include "qvt/state/state.h"
+#include "qvt/ui/dispmsg.h"
 #include "qvt/ui/fields.h"
 #include "qvt/ui/labvmenu.h"
 #include "qvt/ui/scnsdvr.h"
@@ -177,6 +178,11 @@ void ChooseFromList() {
       break;
     }
     if ((key_out == "T" || key_out == "t" || key_out == " ") && on_record) {
+      if (ReadOnlyReason != 0) {  // a file that may only be shown keeps its marks
+        MsgNum = ReadOnlyReason;
+        DISPMSG();
+        continue;
+      }
       int32_t& address = IndexAddresses[size_t(CurrentRecord)];
       address = -address;
       chosen = true;

@@ -46,12 +46,24 @@ TEST_F(DataTools, MkdataRefusesACharacterWrittenInMoreBytesThanItNeeds) {
   EXPECT_FALSE(fs::exists(dir / "OUT"));
 }
 
-TEST_F(DataTools, MklabelsRefusesAHeaderWithoutALineCount) {
-  Write("list", ".LAB11436xx020202010011210201ENG\r\nKEY|Ann\r\n");
-  std::string errors;
-  EXPECT_EQ(Run("mklabels", (dir / "list").string() + " " + (dir / "OUT").string(), errors), 1);
-  EXPECT_NE(errors.find(":1: a label has 1 to 10 lines"), std::string::npos) << errors;
-  EXPECT_FALSE(fs::exists(dir / "OUT.LBL"));
+TEST_F(DataTools, MklabelsRefusesAHeaderWhoseFormatCannotBeUsed) {
+  struct Case {
+    const char* header;
+    const char* why;
+  } cases[] = {
+      {".LAB11436xx020202010011210201ENG", ":1: a label has 1 to 10 lines"},
+      {".LAB1143607020202010002110209GER", ":1: labels are printed 1 to 4 across"},
+      {".LAB1143607020202010052110209GER", ":1: labels are printed 1 to 4 across"},
+      {".LAB108360702020201000", ":1: labels are printed 1 to 4 across"},
+  };
+  for (const Case& c : cases) {
+    Write("list", std::string(c.header) + "\r\nKEY|Ann\r\n");
+    std::string errors;
+    EXPECT_EQ(Run("mklabels", (dir / "list").string() + " " + (dir / "OUT").string(), errors), 1)
+        << c.header;
+    EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(dir / "OUT.LBL")) << c.header;
+  }
 }
 
 TEST_F(DataTools, MklabelsReportsFilesItCannotWrite) {

@@ -3,6 +3,7 @@
 #include "qvt/labels/filecmds.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,8 +222,6 @@ TEST_F(FileCommands, SelectReportsNamesThatGiveNoLabelFile) {
       {"a wildcard that matches nothing", "Z*", 29, false},
       {"a drive that does not exist", "Q:ANY", 20, false},
       {"a file that is no label file", "TEXT", 19, true},
-      {"a write-protected disk, even for reading", "GOOD", 39, false,
-       pc::dos::DriveFault::WriteProtected},
       {"a drive without its disk", "GOOD", 15, false, pc::dos::DriveFault::NotReady},
   };
   for (const Case& c : cases) {
@@ -331,6 +330,48 @@ TEST_F(FileCommands, CreateRefusesAnExistingFileAndKeepsTheSelection) {
     EXPECT_EQ(c.full ? before_last_key : Message(), MessageText(c.message)) << c.what;
     EXPECT_FALSE(std::filesystem::exists(Host("QVT/NEXT.LBL"))) << c.what;
     EXPECT_EQ(qvt::LabelName, "OLD") << c.what;
+  }
+}
+
+// A name that the new files cannot take is refused at the name field, before anything is
+// written: a device's, or one whose index, left behind, may not be replaced. Then Esc.
+TEST_F(FileCommands, CreateRefusesNamesTheNewFilesCannotTake) {
+  enum Stray { kNone, kReadOnlyIndex, kDirectory };
+  struct Case {
+    const char* typed;
+    int16_t message;
+    Stray stray = kNone;
+  } cases[] = {
+      {"LPT1", 17},
+      {"nul", 17},
+      {"PRN", 17},
+      {"C:\\QVT\\LPT2", 17},
+      {"NEWX", 5, kReadOnlyIndex},
+      {"NEWX", 16, kDirectory},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.stray == kReadOnlyIndex) {
+      WriteFile("QVT/NEWX.IDX", "left over\r\n");
+      chmod(Host("QVT/NEWX.IDX").c_str(), 0444);
+    }
+    if (c.stray == kDirectory) std::filesystem::create_directories(Host("QVT/NEWX.IDX"));
+    auto entries = [this] {
+      std::map<std::string, std::string> found;
+      for (const auto& e : std::filesystem::directory_iterator(Host("QVT")))
+        found[e.path().filename().string()] =
+            e.is_directory() ? "<dir>" : ReadFile("QVT/" + e.path().filename().string());
+      return found;
+    };
+    const auto before = entries();
+    std::vector<std::string> messages;
+    on_key = [&](const KeyEvent&) { messages.push_back(Message()); };
+    script->Type(std::string(c.typed) + "\r").Pause(1).Key(keys::kEsc);
+    Run(qvt::CreateLabelFile);
+    ASSERT_FALSE(messages.empty()) << c.typed;
+    EXPECT_EQ(messages.back(), MessageText(c.message)) << c.typed;
+    EXPECT_EQ(Message(), MessageText(7)) << c.typed << ": back in the name field, Esc";
+    EXPECT_EQ(entries(), before) << c.typed;
   }
 }
 
@@ -475,7 +516,7 @@ TEST_F(FileCommands, PackThatTheDiskRefusesLeavesTheOldPair) {
   };
   const Case cases[] = {
       // The last step: the packed data file may not take the data file's place.
-      {"a read-only data file", [&] { mode(data, 0444); }, nullptr, 16},
+      {"a read-only data file", [&] { mode(data, 0444); }, nullptr, 5},
       // A rename over another user's file in a directory with the sticky bit: the user nobody
       // writes the packed files and renames its own index, but not the data file of root.
       {"a directory that refuses the rename",
@@ -484,7 +525,7 @@ TEST_F(FileCommands, PackThatTheDiskRefusesLeavesTheOldPair) {
          ASSERT_EQ(chown(index.c_str(), qvttest::kNobody, qvttest::kNobody), 0);
        },
        qvttest::BecomeNobody, 16, true},
-      {"a read-only index", [&] { mode(index, 0444); }, nullptr, 16},
+      {"a read-only index", [&] { mode(index, 0444); }, nullptr, 5},
       {"a drive marked read-only", [] { pc::Machine().drives['C'].readonly = true; }, nullptr, 39},
       {"files that may not grow past 100 bytes", [] {}, [] { qvttest::LimitFileSize(100); }, 14},
       {"an injected fault at the third write", [] { pc::dos::FailNthStep(3, 61); }, nullptr, 14},
@@ -556,8 +597,9 @@ TEST_F(FileCommands, PackFailingAtAnyStepLosesNothing) {
     EXPECT_TRUE(old_pair || (left.data == packed.data && left.index == packed.index));
     if (!old_pair) continue;
     ++old_pairs;
-    // The first step is the drive check's probe: a failure there refuses the drive.
-    EXPECT_EQ(Message(), MessageText(n == 1 ? 39 : 14));
+    // The first steps are the drive checks' probes (opening the file, holding it for the
+    // change): a failure there refuses the drive.
+    EXPECT_EQ(Message(), MessageText(n <= 2 ? 39 : 14));
   }
   EXPECT_GT(old_pairs, 4) << "a pack writes its header, each record and the index";
 }
@@ -724,6 +766,27 @@ TEST_F(ShippedSamples, QvtStartsWithTheAddressFileSelected) {
   EXPECT_EQ(records.front(),
             "ADAMS|Mrs Helen Adams|14 Orchard Road|Little Haddon|Norfolk NR12 4JT||||||");
   EXPECT_EQ(records[1].substr(0, 6), "BAKER*");
+}
+
+// The format each sample's header holds is the one its source describes.
+TEST_F(ShippedSamples, EachSampleBringsItsOwnFormat) {
+  Install();
+  struct Case {
+    const char* name;
+    std::vector<std::string> format;  // fields 2-7, 23, 24
+  } cases[] = {
+      {"ADDRESS", {"36", "07", "02", "02", "02", "01", "00", "1"}},
+      {"CLUB", {"40", "05", "03", "01", "04", "02", "00", "2"}},
+      {"OLDLIST", {"30", "04", "02", "01", "02", "01", "00", "1"}},
+  };
+  for (const Case& c : cases) {
+    std::string filespec = std::string("C:\\QVT\\") + c.name;
+    ASSERT_EQ(qvt::CheckLabelFile(filespec, qvt::kOpenLabelFile), 0) << c.name;
+    qvt::ReadFileFormat();
+    std::vector<std::string> format;
+    for (int f : {2, 3, 4, 5, 6, 7, 23, 24}) format.push_back(qvt::FieldValues[size_t(f)]);
+    EXPECT_EQ(format, c.format) << c.name;
+  }
 }
 
 TEST_F(ShippedSamples, TheOlderSamplesOpenAndPackToTheCurrentVersion) {

@@ -65,20 +65,26 @@ TEST_F(LabelStoreTest, TheFormatComesFromTheHeaderOfEveryVersionThatHoldsOne) {
     const char* header;
     std::vector<std::string> format;  // fields 2-7, 23, 24
   };
-  const std::vector<std::string> in_force = {"36", "07", "02", "02", "02", "01", "00", "1"};
+  // The shipped settings, but three across.
+  const std::vector<std::string> in_force = {"36", "07", "02", "02", "02", "01", "00", "3"};
   const std::vector<Case> cases = {
       {".LAB1143005010203049629ENG111\r\n.@A0530000000\r\n",
        {"30", "05", "01", "02", "03", "04", "96", "2"}},
-      {".LAB112 8 3 0 0 0 1 0 1\r\n", {" 8", " 3", " 0", " 0", " 0", " 1", " 0", " "}},
+      {".LAB1123005010203049644ENG111\r\n", {"30", "05", "01", "02", "03", "04", "96", "4"}},
+      // Labels are printed one to four across: another number keeps the one in force.
+      {".LAB1123005010203049600ENG111\r\n", {"30", "05", "01", "02", "03", "04", "96", "3"}},
+      {".LAB1123005010203049650ENG111\r\n", {"30", "05", "01", "02", "03", "04", "96", "3"}},
+      {".LAB112 8 3 0 0 0 1 0 1\r\n", {" 8", " 3", " 0", " 0", " 0", " 1", " 0", "3"}},
       {".LAB108100300000001001", {"10", "03", "00", "00", "00", "01", "00", "1"}},
-      {".LAB2004010", {"40", "10", "  ", "  ", "  ", "  ", "  ", " "}},  // short: blanks
-      {".LAB114", {"  ", "  ", "  ", "  ", "  ", "  ", "  ", " "}},
+      {".LAB2004010", {"40", "10", "  ", "  ", "  ", "  ", "  ", "3"}},  // short: blanks
+      {".LAB114", {"  ", "  ", "  ", "  ", "  ", "  ", "  ", "3"}},
       {".LAB1073005010203049629ENG111\r\n", in_force},  // older: the format in force stays
       {".LAB\r\n", in_force},
       {"", in_force},
   };
   for (const Case& c : cases) {
     qvt::SettingsToFields(qvttest::kShippedSettings);
+    qvt::SetField(24, "3");
     qvt::SetField(41, "7");
     WriteFile("LABELS/ADDR.LBL", c.header);
     qvt::ReadFileFormat();

@@ -192,8 +192,6 @@ const std::pair<int, int> kSettingsFields[] = {{2, 2},  {3, 2},  {4, 2},  {5, 2}
 const int kHelpContexts[] = {111, 112, 113, 114, 115, 116, 117, 118, 120, 210, 220, 230, 240,
                              250, 260, 270, 272, 274, 276, 278, 282, 301, 302, 303, 304, 305,
                              306, 307, 308, 309, 310, 324, 410, 500, 550, 560, 600, 610};
-// Messages nobody posts.
-const std::set<int> kUnusedMessages = {5, 37};
 
 constexpr int16_t kValid = 0x0002, kEscLeaves = 0x0008, kUpMoves = 0x0010, kDownMoves = 0x0020,
                   kDigitsOnly = 0x1000;
@@ -216,7 +214,6 @@ TEST_P(LanguageData, EveryMessageCoversTheOneBefore) {
   EXPECT_EQ(blank.find_first_not_of(' '), std::string::npos);
   EXPECT_LE(blank.size(), 51u) << "the message line runs from column 30 to 80";
   for (int n = 1; n < qvt::kMessages; ++n) {
-    if (kUnusedMessages.count(n)) continue;
     const std::string& m = qvt::MsgText[size_t(n)];
     EXPECT_NE(m.find_first_not_of(' '), std::string::npos) << "message " << n << " is missing";
     EXPECT_EQ(m.size(), blank.size()) << "message " << n << ": " << m;

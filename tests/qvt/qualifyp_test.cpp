@@ -79,7 +79,10 @@ TEST_F(Qualifyp, StatusesAndCompletedNames) {
       {"d:x", 2, 3, ""},
       {"e:x", 2, 9, ""},
       {"e:x", 0, 0, "E:\\X"},
-      {"e:x", 4, 9, ""},  // 4 checks the drive as well
+      {"e:x", 4, 9, ""},            // 4 checks the drive as well
+      {"e:x", 4 + 16, 0, "E:\\X"},  // 16: only to be read
+      {"e:x", 8 + 16, 8, ""},
+      {"d:x", 8 + 16, 3, ""},
       // Directories: one that is missing, no name, a directory's name, a file that is not there.
       {"c:\\nodir\\x.lbl", 14, 5, ""},
       {"c:\\nodir\\x.lbl", 0, 0, "C:\\NODIR\\X.LBL"},

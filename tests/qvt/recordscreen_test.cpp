@@ -117,8 +117,8 @@ TEST_F(RecordScreen, LeavingOnAFullDiskKeepsTheScreenUntilThereIsRoom) {
   EXPECT_LT(qvt::IndexAddresses[2], 0);
 }
 
-// Deleting a record and leaving where the disk refuses the index: the screen stays with the
-// message that says why, and the old index with it.
+// Deleting a record and leaving where the disk now refuses the index (made read-only while the
+// screen was open): the screen stays with the message that says why, and the old index with it.
 TEST_F(RecordScreen, LeavingWhereTheIndexIsRefusedSaysWhyAndKeepsTheOldIndex) {
   const std::filesystem::path index_file = Host("LABELS/SCREEN.IDX");
   struct Case {
@@ -144,11 +144,20 @@ TEST_F(RecordScreen, LeavingWhereTheIndexIsRefusedSaysWhyAndKeepsTheOldIndex) {
       return !RunScreen() && Showing(message) &&
              Text(3, 7, int(qvt::UiText[42].size())) == qvt::UiText[42];
     };
-    c.refuse();
+    // The disk turns against the index as the user presses the key that leaves.
+    bool refused = false;
+    pc::kbd::SetKeyHook([&](const pc::kbd::KeyEvent& key) {
+      if (!refused && (key.word & 0xFF) == 'r') {
+        refused = true;
+        c.refuse();
+      }
+      return false;
+    });
     const bool stayed = c.file_limit == 0
                             ? stays()
                             : qvttest::InChild([&] { qvttest::LimitFileSize(c.file_limit); },
                                                [&] { return stays() ? 1 : 0; }) == 1;
+    pc::kbd::SetKeyHook(nullptr);
     c.allow();
     ASSERT_TRUE(stayed) << "the screen did not stay as it should";
     EXPECT_EQ(IndexFile(), index);
