@@ -1,6 +1,7 @@
 // The main menu's commands on a label file as a whole: select one, create one, pack the
-// selected one. Each runs its panel on the main screen and returns to the main menu with the
-// message it ends with pending, for the main menu to show over its screen.
+// selected one, import one from a text file. Each runs its panel on the main screen and
+// returns to the main menu with the message it ends with pending, for the main menu to show
+// over its screen.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,15 @@ void CreateLabelFile();
 // Rewrites the selected file with the current copy of each record only, in key order, which
 // also brings an older file to the current version.
 void PackLabelFile();
+// Writes a new label file from the labels of a text file; the selection stays as it was.
+void ImportTextFile();
+// The import itself: the labels of the text file, in their order there, become the label file
+// LabelDir + LabelName, and LabelIndex holds its index. Returns the message it ends with: 11,
+// or 37 when the text was UTF-8 and went into code page 437; 7 after Esc, 44 when the file
+// holds no label; 14, 39 or 16 when the disk refused the files, which are then not there.
+int16_t ImportLabels(const std::string& text_file);
 
-// Helpers the three commands share.
+// Helpers the commands share.
 constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;
 // Free space a command that writes a label file leaves on the drive, over what it writes.
 constexpr int32_t kSpareBytes = 50000;
