@@ -210,6 +210,8 @@ bool CopyLabels(bool utf8, int16_t& n, bool& escaped) {
     }
     ShowProgress(lines_read, n);
   }
+  // A ".@" line that ends the file begins a label without lines.
+  if (written && collecting && n < kMaxRecords && !escaped) written = WriteLabel(label, n);
   return written;
 }
 

@@ -287,6 +287,10 @@ TEST_F(Import, TakesEachLabelAsItsLinesSay) {
       {"a line of 75 characters is kept whole, one of 120 gives the width 20",
        ".@WIDE\n" + w75 + "\n.@WIDER\n" + v120 + "\n",
        {{"WIDE", " 175", {w75}}, {"WIDER", " 120", {v120}}}},
+      {"a .@ line that ends the file is a label without lines",
+       ".@A\na\n.@LAST",
+       {{"A", " 1 1", {"a"}}, {"LAST", " 0 0", {}}}},
+      {"also when it ends with its line end", ".@LAST\r\n", {{"LAST", " 0 0", {}}}},
   };
   for (const Case& c : cases) {
     SetUp();
