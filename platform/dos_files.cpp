@@ -296,6 +296,8 @@ int32_t Length(Handle h) {
 bool AtEnd(Handle h) {
   OpenFile* f = FileOf(h);
   if (!f || f->device != Device::None) return true;
+  // Bytes read ahead from the position show that the file goes on, without asking the host.
+  if (Buffered(*f)) return false;
   int32_t length = Length(h);
   return length < 0 || f->position >= length;
 }

@@ -123,9 +123,12 @@ void RunCommand(int16_t choice) {
     case kPack:
       if (PackAllowed()) PackLabelFile();
       break;
+    case kImport:
+      ImportTextFile();
+      break;
     case kQuit:
       LeaveProgram();
-    default:  // set-up, printer test, import
+    default:  // set-up, printer test
       MsgNum = kMsgNotAvailable;
       break;
   }

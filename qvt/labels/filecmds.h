@@ -1,6 +1,7 @@
 // The main menu's commands on a label file as a whole: select one, create one, pack the
-// selected one. Each runs its panel on the main screen and returns to the main menu with the
-// message it ends with pending, for the main menu to show over its screen.
+// selected one, import one from a text file. Each runs its panel on the main screen and
+// returns to the main menu with the message it ends with pending, for the main menu to show
+// over its screen.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,15 @@ void PackLabelFile();
 // cut short at any point (packfile.cpp tells how); nothing happens to a file without one.
 // False when the disk refused it: the data file and the index may not belong together.
 bool FinishCutShortPack();
+// Writes a new label file from the labels of a text file; the selection stays as it was.
+void ImportTextFile();
+// The import itself: the labels of the text file, in their order there, become the label file
+// LabelDir + LabelName, and LabelIndex holds its index. Returns the message it ends with: 11;
+// 7 after Esc, 44 when the file holds no label; 14, 39 or 16 when the disk refused the files,
+// which are then not there.
+int16_t ImportLabels(const std::string& text_file);
 
-// Helpers the three commands share.
+// Helpers the commands share.
 constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;
 // Free space a command that writes a label file leaves on the drive, over what it writes.
 constexpr int32_t kSpareBytes = 50000;

@@ -1,0 +1,51 @@
+// UTF-8 text into code page 437, through the platform's table of the code page's glyphs.
+#include "qvt/console/utf8.h"
+
+#include "platform/cp437.h"
+
+namespace console {
+
+namespace {
+
+// The character that begins at text[i], with i moved past it; -1 when the bytes there are no
+// well-formed UTF-8 (i then stands past the bytes looked at).
+long NextCharacter(const std::string& text, size_t& i) {
+  const uint8_t lead = uint8_t(text[i++]);
+  if (lead < 0x80) return lead;
+  // C0 and C1 could only begin an overlong form; F5 and above a code beyond U+10FFFF.
+  const int more = lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+  if (more < 0) return -1;
+  long ch = lead & (0x3F >> more);
+  for (int k = 0; k < more; ++k) {
+    if (i >= text.size() || (uint8_t(text[i]) & 0xC0) != 0x80) return -1;
+    ch = ch << 6 | (uint8_t(text[i++]) & 0x3F);
+  }
+  constexpr long kLeast[] = {0, 0x80, 0x800, 0x10000};  // the least that needs that many bytes
+  if (ch < kLeast[more] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return -1;
+  return ch;
+}
+
+}  // namespace
+
+int16_t IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();)
+    if (NextCharacter(text, i) < 0) return 0;
+  return -1;
+}
+
+std::string Utf8ToCp437(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (uint8_t(text[i]) < 0x80) {  // ASCII is itself, and most of any text
+      out += text[i++];
+      continue;
+    }
+    const long ch = NextCharacter(text, i);
+    const int code = ch < 0 ? -1 : pc::cp437::FromUnicode(char32_t(ch));
+    out += code < 0 ? '?' : char(code);
+  }
+  return out;
+}
+
+}  // namespace console
