@@ -1,9 +1,11 @@
 #include "platform/errors.h"
+#include "platform/hangup.h"
 #include "platform/pc.h"
 #include "platform/video.h"
 #include "qvt/app/mainmenu.h"
 #include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
+#include "qvt/labels/labelstore.h"
 #include "qvt/printing/printer.h"
 #include "qvt/state/clipboard.h"
 #include "qvt/state/filer.h"
@@ -24,7 +26,18 @@ void LeaveProgram() {
   pc::Exit(0);
 }
 
+void KeepWorkOnHangup() {
+  // Nobody is there to answer an error any more: a write that fails is given up.
+  pc::ScopedErrorHandler give_up([](int16_t) { return pc::ErrorAction::Resume; });
+  if (IndexDirty) WriteIndex();
+  FileClose(kSlotIndex);
+  FileClose(kSlotData);
+  SetPrinterTimeout(PrinterPort, -1);
+  SaveBlockClipboard();
+}
+
 int QvtMain() {
+  pc::SetHangupHook(KeepWorkOnHangup);
   StartUp();
   MainMenu();
 }

@@ -23,6 +23,9 @@ void ApplySettings();
 // Leaves the program as the quit command does: files closed, the printer time-out and the
 // clipboard saved, the farewell text shown; ends with exit code 0.
 [[noreturn]] void LeaveProgram();
+// When the terminal is closed or the program is told to end: keeps what leaving would keep (the
+// changed index of the open label file, the clipboard, the printer time-out), without a screen.
+void KeepWorkOnHangup();
 
 // The label program: start-up, then the main screen until the user leaves.
 int QvtMain();
