@@ -69,9 +69,7 @@ void CheckMemory() {
 void ReadCommandLine() {
   std::string tail = pc::CommandTail();
   tail.erase(0, std::min(tail.find_first_not_of(' '), tail.size()));
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  CommandLine = tail;
+  CommandLine = console::Capitals(tail);
 }
 
 // The texts and values the program holds itself, before any file is read.

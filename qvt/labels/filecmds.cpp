@@ -10,10 +10,7 @@
 namespace qvt {
 
 std::string TypedName(int16_t field) {
-  std::string name = console::TrimBlanks(FieldValues[size_t(field)]);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return name;
+  return console::Capitals(console::TrimBlanks(FieldValues[size_t(field)]));
 }
 
 bool CloseScratch(bool written) {
