@@ -1,3 +1,4 @@
+// CHECKER's check value: the 16-bit value over a file's bytes and its look-up table.
 #include "checker/checkvalue.h"
 
 namespace checker {

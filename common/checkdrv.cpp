@@ -1,3 +1,5 @@
+// CHECKDRV: whether a drive is there, has its disk and takes files (a probe file made and
+// removed).
 #include "common/checkdrv.h"
 
 #include <optional>

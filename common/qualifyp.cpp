@@ -1,3 +1,4 @@
+// QUALIFYP: a typed file name tested and completed to drive, directory, name and extension.
 #include "common/qualifyp.h"
 
 #include <algorithm>

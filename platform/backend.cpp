@@ -1,3 +1,4 @@
+// The backend in use (terminal or test script) and the calls that go through it.
 #include "platform/backend.h"
 
 #include "platform/clock.h"

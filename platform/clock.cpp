@@ -1,3 +1,4 @@
+// The BIOS tick clock counted from local midnight, real or virtual, and the date beside it.
 #include "platform/clock.h"
 
 #include <time.h>

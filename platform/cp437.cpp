@@ -1,3 +1,4 @@
+// The table between code page 437 and Unicode, and the UTF-8 form of each code.
 #include "platform/cp437.h"
 
 #include <algorithm>

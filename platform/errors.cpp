@@ -1,3 +1,4 @@
+// Error numbers and their texts, and RaiseError asking the active handler what to do.
 #include "platform/errors.h"
 
 #include <cstdio>

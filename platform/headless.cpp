@@ -1,3 +1,4 @@
+// The test backend: the key script, its pauses on the virtual clock, and what the program showed.
 #include "platform/headless.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The BIOS keyboard: type-ahead buffer and shift flags in the BIOS data area, the key hook, the
+// waits.
 #include "platform/keyboard.h"
 
 #include <algorithm>

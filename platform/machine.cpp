@@ -1,3 +1,4 @@
+// Reading the machine profile (machine.ini) into the description of the emulated PC.
 #include "platform/machine.h"
 
 #include <ini.h>

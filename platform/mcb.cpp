@@ -1,3 +1,4 @@
+// The memory-control-block chain in shared memory: allocating, resizing and freeing blocks.
 #include "platform/mcb.h"
 
 #include <algorithm>

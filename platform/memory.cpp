@@ -1,3 +1,4 @@
+// The address space: this process's BIOS data area and video memory, the machine's shared memory file.
 #include "platform/memory.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Starting a program on the emulated PC and ending it through one exit path.
 #include "platform/pc.h"
 
 #include <signal.h>

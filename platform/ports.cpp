@@ -1,3 +1,4 @@
+// The I/O port bus: devices claim their ports; an unclaimed port reads 0xFF.
 #include "platform/ports.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The parallel ports: the BIOS printer service, the status byte, the DOS devices LPTn and PRN.
 #include "platform/printer.h"
 
 #include <algorithm>

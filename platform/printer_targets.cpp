@@ -1,3 +1,4 @@
+// Printer port targets (spool folder, file, device, none, simulated) and the job open on each.
 #include "platform/printer_targets.h"
 
 #include <fcntl.h>

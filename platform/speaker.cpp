@@ -1,3 +1,4 @@
+// The PC speaker on timer channel 2 and port 61h: notes recorded, the terminal bell as its sound.
 #include "platform/speaker.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The terminal backend: presenting frames, reading and decoding keys, the too-small notice.
 #include "platform/terminal.h"
 
 #include <fcntl.h>

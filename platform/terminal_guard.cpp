@@ -1,3 +1,4 @@
+// The terminal given back on every way out: signals, exit, suspend and resume, resize.
 #include "platform/terminal_guard.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// A frame of video memory turned into terminal bytes: only the cells that changed since the last.
 #include "platform/terminal_render.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What kind of terminal this is: 16 colours or 8 (from terminfo, COLORTERM), the Linux console or not.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The console TTY: text written at the cursor in the console colours, with wrap and scroll.
 #include "platform/tty.h"
 
 #include <cstring>

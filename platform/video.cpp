@@ -1,3 +1,4 @@
+// Text-mode video: the page in video memory, the cursor and the BIOS video services.
 #include "platform/video.h"
 
 #include <algorithm>

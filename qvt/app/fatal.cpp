@@ -1,3 +1,5 @@
+// The fatal-error handler: drives not ready retried, printer faults noted, every other error
+// reported.
 #include "qvt/app/fatal.h"
 
 #include <string>

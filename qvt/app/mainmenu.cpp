@@ -1,3 +1,4 @@
+// The main menu: its screen, the bar of nine commands, their conditions and their dispatch.
 #include "qvt/app/mainmenu.h"
 
 #include "qvt/app/startup.h"

@@ -1,3 +1,4 @@
+// QVT from start to end: start-up, the main menu, leaving, and what a hangup keeps.
 #include "platform/errors.h"
 #include "platform/hangup.h"
 #include "platform/pc.h"

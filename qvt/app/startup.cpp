@@ -1,3 +1,4 @@
+// Start-up in its fixed order of steps, from the command line to the first screen.
 #include "qvt/app/startup.h"
 #include "qvt/app/reset.h"
 #include "qvt/labels/filecmds.h"

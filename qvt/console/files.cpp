@@ -1,3 +1,5 @@
+// The file and disk primitives: exists, length, free space, find, delete, rename, each errors
+// ignored.
 #include "qvt/console/files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The keyboard, speaker, tick, memory, DOS, BIOS and printer-port primitives.
 #include "qvt/console/machine.h"
 
 #include <algorithm>

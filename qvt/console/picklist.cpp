@@ -1,3 +1,5 @@
+// PickList: a scrolling list in a window to choose one entry from, with the cursor keys and
+// letters.
 #include <algorithm>
 
 #include "platform/keyboard.h"

@@ -1,3 +1,5 @@
+// The screen primitives: text, blanks, frames and colours in the video page, and the adapter's
+// kind.
 #include "qvt/console/screen.h"
 
 #include "platform/memory.h"

@@ -1,3 +1,5 @@
+// The string, list and number primitives: tokens, trimming, capitals, padding, parsing, list
+// search.
 #include "qvt/console/strings.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// CheckLabelFile: a typed name checked for creating or opening a label file; holding a file to
+// change.
 #include "qvt/labels/checklabelfile.h"
 
 #include "common/checkdrv.h"

@@ -1,3 +1,4 @@
+// PRINTER: the port's time-out, its state and the print queue's, the printer state on row 25.
 #include "qvt/printing/printer.h"
 
 #include "platform/memory.h"

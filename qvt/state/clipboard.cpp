@@ -1,3 +1,4 @@
+// QVT.SAV: the form editor's block clipboard saved at the end and read at the start.
 #include "qvt/state/clipboard.h"
 
 #include <string>

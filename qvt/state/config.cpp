@@ -1,3 +1,4 @@
+// QVT.CFG: read whole at start-up; its last file, ready status and settings patched in place.
 #include "qvt/state/config.h"
 
 #include <cstdio>

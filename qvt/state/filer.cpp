@@ -1,3 +1,4 @@
+// The file slots 1-6: opening, reading and writing line by line, closing; refused writes reported.
 #include "qvt/state/filer.h"
 
 #include <array>

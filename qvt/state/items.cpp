@@ -1,3 +1,4 @@
+// Reading the items of the program's own text files: quoted or bare, separated by commas.
 #include "qvt/state/items.h"
 
 #include <array>

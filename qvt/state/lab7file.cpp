@@ -1,3 +1,4 @@
+// LAB7FILE: the openers of the label data file, its index, QVT.CFG and the scratch file.
 #include "qvt/state/lab7file.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// ReadLanguageFile: every text, message, field, button and help index entry of the language file.
 #include "qvt/state/language.h"
 
 #include "platform/errors.h"

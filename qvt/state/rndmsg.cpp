@@ -1,3 +1,4 @@
+// RNDMSG: the idle tip to show, drawn from the program's pseudo-random source.
 #include "qvt/state/rndmsg.h"
 
 #include <algorithm>

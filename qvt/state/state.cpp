@@ -1,3 +1,4 @@
+// The program-wide variables and lists, and ResetGlobals.
 #include "qvt/state/state.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// ANSWER2: a question answered with one of its letters in a one-character field.
 #include "qvt/ui/answer2.h"
 
 #include "qvt/console/strings.h"

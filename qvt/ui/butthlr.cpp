@@ -1,3 +1,4 @@
+// BUTTHLR: a bar of buttons chosen with the cursor keys or their letters; drawing buttons.
 #include "qvt/ui/butthlr.h"
 
 #include "qvt/console/screen.h"

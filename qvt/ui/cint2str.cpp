@@ -1,3 +1,4 @@
+// CINT2STR: integers as right-aligned texts of a fixed width.
 #include "qvt/ui/cint2str.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// DISPMSG: the pending message on the message line; DSPDIMND, the busy diamond.
 #include "qvt/ui/dispmsg.h"
 
 #include "platform/tty.h"

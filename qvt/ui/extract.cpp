@@ -1,3 +1,4 @@
+// EXTRACT: the next token of a delimited text.
 #include "qvt/ui/extract.h"
 
 namespace qvt {

@@ -1,3 +1,4 @@
+// Field defaults from the language file, and the settings block spread over the option fields.
 #include "qvt/ui/fields.h"
 
 #include "qvt/console/strings.h"

@@ -1,3 +1,4 @@
+// GETKEY: the keyboard wait with its chores (idle tip, printer state, help on F1); KEYTRAPS.
 #include "qvt/ui/getkey.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// PUSHVAL and POPVAL: the small stack of 16-bit values screens park and take back.
 #include "qvt/ui/pushpop.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// GETFLD: a field's start text taken from its part of the form text.
 #include "qvt/ui/rdef2.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SHOWHEAD, CLRROWS, CENTRE, PANEL, the cursor, and ShowText over the console primitives.
 #include "qvt/ui/screen.h"
 
 #include <algorithm>

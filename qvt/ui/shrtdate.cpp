@@ -1,3 +1,4 @@
+// SHRTDATE: today as a short date, reading a typed date, and day numbers.
 #include "qvt/ui/shrtdate.h"
 
 #include <cstdio>

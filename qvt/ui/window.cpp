@@ -1,3 +1,4 @@
+// WINDOW and CLOSEWIN: pop-up windows over memory blocks, putting back what they covered.
 #include "qvt/ui/window.h"
 
 #include <algorithm>
