@@ -1,3 +1,4 @@
+// CHECKER's check value: its table, known files, and every value and byte against the division.
 #include "checker/checkvalue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The console's disk primitives on a headless PC: existence, lengths, matches, deletes, renames.
 #include "qvt/console/files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The console's keyboard, tick, memory and machine primitives.
 #include "qvt/console/machine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The console's number, string and list primitives.
 #include "qvt/console/strings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// UTF-8 text recognised and turned into code page 437.
 #include "qvt/console/utf8.h"
 
 #include <gtest/gtest.h>

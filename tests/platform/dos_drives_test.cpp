@@ -1,3 +1,4 @@
+// DOS drives: mapped letters, disks that come and go, write protection, free space.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>

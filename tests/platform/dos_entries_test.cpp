@@ -1,3 +1,4 @@
+// DOS directory entries: delete, rename, directories, attributes, symlinks.
 #include <sys/stat.h>
 
 #include <functional>

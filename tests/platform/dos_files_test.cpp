@@ -1,3 +1,4 @@
+// DOS file handles: open modes, reading, writing, random access, lengths.
 #include <functional>
 #include <random>
 

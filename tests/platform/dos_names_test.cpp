@@ -1,3 +1,4 @@
+// DOS 8.3 names over host entries: case, long and invalid host names, new names in capitals.
 #include "tests/platform/dos_fixture.h"
 
 namespace dostest {

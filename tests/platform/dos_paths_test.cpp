@@ -1,3 +1,4 @@
+// DOS paths: current directories, ".." at the root, symlinks kept inside the drive.
 #include "platform/dos_internal.h"
 #include "tests/platform/dos_fixture.h"
 

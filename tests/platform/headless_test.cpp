@@ -1,3 +1,4 @@
+// The test backend: the key script, its pauses and what a program leaves on the screen.
 #include "platform/headless.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The BIOS keyboard: the type-ahead buffer in the BIOS data area, the shift flags, the hook.
 #include "platform/keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The key decoder: terminal input from every kind of terminal into BIOS key words.
 #include "platform/keydecode.h"
 
 #include <gtest/gtest.h>

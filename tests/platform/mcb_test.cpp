@@ -1,3 +1,4 @@
+// The memory-control-block chain in the shared memory file, across real processes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// The parallel ports: BIOS data, status from the targets, device errors, jobs and their targets.
 #include "platform/printer.h"
 
 #include <fcntl.h>

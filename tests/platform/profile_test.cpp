@@ -1,3 +1,4 @@
+// The machine profile: defaults, every key, bad lines named by file and line, long lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>

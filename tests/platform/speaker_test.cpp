@@ -1,3 +1,4 @@
+// The PC speaker: timer channel 2 and port 61h, notes and bells.
 #include "platform/speaker.h"
 
 #include <gtest/gtest.h>

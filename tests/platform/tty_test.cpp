@@ -1,3 +1,4 @@
+// The console TTY: text at the cursor, control characters, wrapping and scrolling.
 #include <gtest/gtest.h>
 
 #include <memory>

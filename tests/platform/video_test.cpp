@@ -1,3 +1,4 @@
+// Text-mode video and the BIOS video services.
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
