@@ -7,37 +7,11 @@
 #   tests/tmux/hangup.sh [build directory]     (default: build)
 set -eu
 
-top="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "${1:-$top/build}" && pwd)"
+session=qvt
+. "$(dirname "$0")/lib.sh"
 qvt="$build/qvt/qvt"
 [ -x "$qvt" ] || { echo "no QVT binary at $qvt" >&2; exit 1; }
-
-home="$(mktemp -d)"
-server="qvt-hangup-$$"
-tmux_() { TMUX_TMPDIR="$home" tmux -L "$server" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/c/QVT"
 for file in QVT.CFG QVT44.DIC QVT49.DIC; do cp "$build/data/$file" "$home/c/QVT/"; done
-
-keys() { tmux_ send-keys -t qvt "$@"; }
-screen() { tmux_ capture-pane -p -t qvt; }
-# Waits up to ten seconds for a text anywhere on the screen.
-wait_for() {
-  n=0
-  while ! screen | grep -qF -- "$1"; do
-    n=$((n + 1))
-    if [ "$n" -gt 100 ]; then
-      echo "FAIL: the screen never showed \"$1\"" >&2
-      screen >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-}
 
 # Waits until the screen has stayed the same for a moment: the program took the keys.
 settle() {
@@ -53,7 +27,7 @@ settle() {
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt \
   "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" QVT_HOME=\"$home\" '$qvt'"
 tmux_ set-option -g status off
-wait_for "Main menu"
+wait_for 0 "Main menu"
 # Create SHOP, open it, and save a new record under the key SMITH.
 for step in "n Enter" "SHOP Enter" "y Enter" "o Enter" "SHOP C-j" "n Enter" "l Enter" "a Enter" \
   "Smith Space & Space Co Enter Leeds Escape" "s Enter" "SMITH Enter" "y Enter"; do
@@ -61,19 +35,19 @@ for step in "n Enter" "SHOP Enter" "y Enter" "o Enter" "SHOP C-j" "n Enter" "l E
   keys $step
   settle
 done
-grep -q "Smith & Co" "$home/c/QVT/SHOP.LBL" || { echo "FAIL: the record was not saved" >&2; screen >&2; exit 1; }
+grep -q "Smith & Co" "$home/c/QVT/SHOP.LBL" || { fail "the record was not saved"; screen >&2; exit 1; }
 pid=$(pgrep -f "^$qvt\$" -n || pgrep -nx qvt)
 tmux_ kill-session -t qvt
 # The program ends once it has written what it holds.
 n=0
 while kill -0 "$pid" 2>/dev/null; do
-  n=$((n + 1)); [ "$n" -le 100 ] || { echo "FAIL: QVT did not end after the hangup" >&2; exit 1; }
+  n=$((n + 1)); [ "$n" -le 100 ] || { fail "QVT did not end after the hangup"; exit 1; }
   sleep 0.1
 done
 if grep -q '"SMITH"' "$home/c/QVT/SHOP.IDX"; then
   echo "hangup in tmux: the saved record is in the index"
 else
-  echo "FAIL: the index lacks the record saved before the hangup:" >&2
+  fail "the index lacks the record saved before the hangup:"
   cat "$home/c/QVT/SHOP.IDX" >&2
   exit 1
 fi

@@ -8,46 +8,12 @@
 #   tests/tmux/helpgen.sh [build directory]     (default: build)
 set -eu
 
-top="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "${1:-$top/build}" && pwd)"
+session=hg
+. "$(dirname "$0")/lib.sh"
 helpgen="$build/helpgen/helpgen"
 [ -x "$helpgen" ] || { echo "no HELPGEN binary at $helpgen" >&2; exit 1; }
-
-home="$(mktemp -d)"
-server="qvt-helpgen-$$"
-cleanup() {
-  tmux -L "$server" kill-server 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/c/QVT"
 cp "$build/data/QVT44.HLP" "$home/c/QVT/"
 manual="$home/c/QVT/MANUAL.TXT"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-tmux_() { tmux -L "$server" "$@"; }
-keys() { tmux_ send-keys -t hg "$@"; }
-screen() { tmux_ capture-pane -p -t hg; }
-row() { screen | sed -n "$1p"; }
-
-# Waits up to ten seconds for a text on row n (0: anywhere on the screen).
-wait_for() {
-  n=0
-  while ! if [ "$1" = 0 ]; then screen; else row "$1"; fi | grep -qF -- "$2"; do
-    n=$((n + 1))
-    if [ "$n" -gt 100 ]; then
-      fail "row $1 never showed \"$2\""
-      screen >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-}
 
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s hg "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
 tmux_ set-option -g status off

@@ -9,51 +9,15 @@
 # The captures stay in $CAPTURE_DIR when it is set (plain text and with colour escapes).
 set -eu
 
-top="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "${1:-$top/build}" && pwd)"
+session=qvt
+. "$(dirname "$0")/lib.sh"
 qvt="$build/qvt/qvt"
 [ -x "$qvt" ] || { echo "no QVT binary at $qvt" >&2; exit 1; }
-
-home="$(mktemp -d)"
-server="qvt-menu-$$"
 captures="${CAPTURE_DIR:-$home/captures}"
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/c/QVT" "$captures"
+mkdir -p "$captures"
 for file in QVT.CFG QVT44.DIC QVT49.DIC; do cp "$build/data/$file" "$home/c/QVT/"; done
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# --- the terminal ------------------------------------------------------------------------
-
-# The server's socket lies in the test's own directory, and goes with it.
-tmux_() { TMUX_TMPDIR="$home" tmux -L "$server" "$@"; }
-keys() { tmux_ send-keys -t qvt "$@"; }
-screen() { tmux_ capture-pane -p -t qvt; }
 coloured() { tmux_ capture-pane -e -p -t qvt; }
-# Row n (1-25) of the screen.
-row() { screen | sed -n "$1p"; }
-
-# Waits up to ten seconds for a text on row n (0: anywhere on the screen).
-wait_for() {
-  n=0
-  while ! if [ "$1" = 0 ]; then screen; else row "$1"; fi | grep -qF -- "$2"; do
-    n=$((n + 1))
-    if [ "$n" -gt 100 ]; then
-      fail "row $1 never showed \"$2\""
-      screen >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-}
 
 save() {
   screen >"$captures/$1.txt"
