@@ -63,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvt::LabelName = "F";
 
   const int16_t message = qvt::ImportLabels("C:\\T\\IN.TXT");
-  if (message != 11 && message != 37 && message != 44) __builtin_trap();
+  if (message != 11 && message != 44) __builtin_trap();
   if ((message == 44) == HasLabelLine(text)) __builtin_trap();
-  if (message != 44 && (message == 37) != ConvertedText(text)) __builtin_trap();
   if (fs::exists(dir / "$-KURO-$.$$$") || fs::exists(dir / "$-KURO-$.$IX")) __builtin_trap();
   if (message == 44) {
     if (fs::exists(dir / "F.LBL") || fs::exists(dir / "F.IDX")) __builtin_trap();
