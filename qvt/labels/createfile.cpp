@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/errors.h"
 #include "qvt/console/files.h"
 #include "qvt/console/screen.h"
 #include "qvt/labels/checklabelfile.h"
@@ -95,7 +96,10 @@ void CreateLabelFile() {
     std::string answers = UiText[40];
     int16_t field = kGoAheadField;
     if (ANSWER2(field, answers) == 1) {
-      MsgNum = WriteNewLabelFile() ? kMsgDone : kMsgNoSpace;
+      // A disk that refuses the files is reported, never the end of the program.
+      RefusedWritesReported refused;
+      pc::ClearLastError();
+      MsgNum = WriteNewLabelFile() ? kMsgDone : WriteFailureMessage();
     }
     break;
   }

@@ -375,6 +375,29 @@ TEST_F(FileCommands, CreateRefusesNamesTheNewFilesCannotTake) {
   }
 }
 
+// A scratch name taken by something the create cannot write or remove (a read-only file, a
+// directory): the create says the file could not be used, leaves no new file, and the
+// program goes on.
+TEST_F(FileCommands, CreateWhereTheScratchNameIsTakenSaysSoAndGoesOn) {
+  for (bool directory : {true, false}) {
+    SCOPED_TRACE(directory ? "a directory" : "a read-only file");
+    if (!directory && geteuid() == 0) continue;  // root writes a read-only file all the same
+    SetUp();
+    const std::filesystem::path scratch = Host("QVT/$-KURO-$.$$$");
+    if (directory) {
+      std::filesystem::create_directories(scratch / "X");
+    } else {
+      WriteFile("QVT/$-KURO-$.$$$", "left over\r\n");
+      chmod(scratch.c_str(), 0444);
+    }
+    script->Type("NEWZ\r").Pause(1).Type("y\r");
+    Run(qvt::CreateLabelFile);
+    EXPECT_EQ(Message(), MessageText(16));
+    EXPECT_FALSE(std::filesystem::exists(Host("QVT/NEWZ.LBL")));
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
 // Three records saved several times over: the index points to the last copies.
 LabelFile Worked() {
   return Build(
