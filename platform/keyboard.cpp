@@ -99,10 +99,11 @@ uint8_t ShiftFlags() {
   return mem::PeekByte(kBda, kFlags);
 }
 
-void IdleUntilEvent() {
+void IdleUntilEvent(int32_t most_ticks) {
   if (!Empty()) return;
   CurrentBackend().Present();
-  CurrentBackend().Wait(clock::Serial() + 1, true);
+  CurrentBackend().Wait(
+      std::min(clock::Serial() + std::max(most_ticks, int32_t(1)), printer::NextJobEnd()), true);
 }
 
 void Reset() {
