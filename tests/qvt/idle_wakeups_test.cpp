@@ -13,16 +13,6 @@
 
 namespace {
 
-// How often the process has gone to sleep and been woken (or taken off the processor).
-long ContextSwitches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  long total = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.find("ctxt_switches:") != std::string::npos)
-      total += std::stol(line.substr(line.find(':') + 1));
-  return total;
-}
-
 TEST(IdleWakeups, TheMainMenuWakesAboutOnceASecond) {
   std::string home = testing::TempDir() + "/idle-wakeups-" + std::to_string(::getpid());
   std::filesystem::remove_all(home);
@@ -33,10 +23,10 @@ TEST(IdleWakeups, TheMainMenuWakesAboutOnceASecond) {
   ASSERT_TRUE(run.Start([] { return qvt::QvtMain(); }, home));
   ASSERT_TRUE(run.ShowsText("Quit")) << run.term.Text();
   run.ReadUntil([] { return false; }, 300);  // the first frames settle
-  long before = ContextSwitches(run.program);
+  long before = termtest::ContextSwitches(run.program);
   // Read the terminal meanwhile, as a terminal emulator would.
   run.ReadUntil([] { return false; }, 3000);
-  long woken = ContextSwitches(run.program) - before;
+  long woken = termtest::ContextSwitches(run.program) - before;
   ASSERT_GE(before, 0);
   EXPECT_LE(woken, 6) << "in three seconds";
   std::filesystem::remove_all(home);
