@@ -15,8 +15,13 @@ using pc::term::Style;
 using pc::video::Cursor;
 using Page = std::array<uint8_t, pc::video::kPageBytes>;
 
+// Argument: 0 a terminal of 16 colours that erases in the default colours, 1 the Linux
+// console (8 colours, erases in the colours set), 2 xterm (erases in the colours set and
+// repeats).
 Style StyleOf(const benchmark::State& state) {
-  return Style{state.range(0) != 0, false};
+  constexpr Style kStyles[] = {
+      {}, {true, true, true, true, false}, {false, false, true, true, true}};
+  return kStyles[state.range(0)];
 }
 
 // A form: title bar, a panel of labelled fields, a status line.
@@ -80,10 +85,9 @@ void BM_WholeRepaint(benchmark::State& state) {
   state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
 }
 
-// Argument: 0 a terminal of 16 colours, 1 one of 8 (the Linux console).
-BENCHMARK(BM_OneCellChange)->Arg(0)->Arg(1);
-BENCHMARK(BM_TypingOneCharacter)->Arg(0)->Arg(1);
-BENCHMARK(BM_WholeRepaint)->Arg(0)->Arg(1);
+BENCHMARK(BM_OneCellChange)->DenseRange(0, 2);
+BENCHMARK(BM_TypingOneCharacter)->DenseRange(0, 2);
+BENCHMARK(BM_WholeRepaint)->DenseRange(0, 2);
 
 }  // namespace
 

@@ -21,6 +21,9 @@ struct DriveState {
   std::string dir;  // current directory, parts joined by "\", empty at the root
   DriveFault fault = DriveFault::None;
   int32_t free_bytes = -1;  // set by a test, else -1
+  // The host directory's real path as last resolved: resolved again only when it is no
+  // longer a path of the directory the drive leads to (a stick swapped, a link moved).
+  std::string root;
 };
 
 std::array<DriveState, 26> g_drives;
@@ -39,12 +42,19 @@ namespace detail {
 int16_t DriveRoot(int drive, std::string& root) {
   const DriveConfig* config = Config(drive);
   if (!config) return kErrPathNotFound;
-  if (g_drives[drive].fault == DriveFault::NotReady) return kErrDiskNotReady;
-  char real[PATH_MAX];
-  struct stat st;
-  if (!realpath(config->host.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
-    return kErrDiskNotReady;
-  root = real;
+  DriveState& d = g_drives[drive];
+  if (d.fault == DriveFault::NotReady) return kErrDiskNotReady;
+  struct stat st, at_root;
+  if (stat(config->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrDiskNotReady;
+  bool known = !d.root.empty() && (d.root == config->host ||
+                                   (stat(d.root.c_str(), &at_root) == 0 &&
+                                    at_root.st_dev == st.st_dev && at_root.st_ino == st.st_ino));
+  if (!known) {
+    char real[PATH_MAX];
+    if (!realpath(config->host.c_str(), real)) return kErrDiskNotReady;
+    d.root = real;
+  }
+  root = d.root;
   return kErrNone;
 }
 

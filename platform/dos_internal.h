@@ -2,6 +2,8 @@
 // the one loop through which every failure reaches the error handler.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,6 +95,9 @@ enum class Kind { None, File, Directory };
 // What a host path stands for on a drive: symlinks count only when they lead to a file or a
 // directory inside root, and target receives the path they lead to.
 Kind Classify(const std::string& path, const std::string& root, std::string& target);
+// The same for an entry whose lstat is at hand.
+Kind ClassifyEntry(const std::string& path, struct stat st, const std::string& root,
+                   std::string& target);
 
 // --- Drives (dos_drives.cpp) ---
 

@@ -50,7 +50,8 @@ Found Lookup(const std::string& dir, const std::string& dos, const std::string& 
              std::string& entry, std::string& path, Kind& kind) {
   std::string host = HostNameOfDos(dos);
   struct stat st;
-  if (lstat(Child(dir, host).c_str(), &st) != 0) {
+  bool seen = lstat(Child(dir, host).c_str(), &st) == 0;
+  if (!seen) {
     host.clear();
     for (const HostEntry& e : ListDir(dir)) {
       if (e.dos == dos) {
@@ -59,9 +60,10 @@ Found Lookup(const std::string& dir, const std::string& dos, const std::string& 
       }
     }
     if (host.empty()) return Found::No;
+    seen = lstat(Child(dir, host).c_str(), &st) == 0;
   }
   entry = Child(dir, host);
-  kind = Classify(entry, root, path);
+  kind = seen ? ClassifyEntry(entry, st, root, path) : Kind::None;
   return kind == Kind::None ? Found::Refused : Found::Yes;
 }
 
@@ -121,6 +123,11 @@ std::vector<HostEntry> ListDir(const std::string& dir) {
 Kind Classify(const std::string& path, const std::string& root, std::string& target) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return Kind::None;
+  return ClassifyEntry(path, st, root, target);
+}
+
+Kind ClassifyEntry(const std::string& path, struct stat st, const std::string& root,
+                   std::string& target) {
   target = path;
   if (S_ISLNK(st.st_mode)) {
     char real[PATH_MAX];

@@ -107,10 +107,11 @@ void Flush() {
   mem::PokeWord(kBda, kTail, kBufferStart);
 }
 
-void IdleUntilEvent() {
+void IdleUntilEvent(int32_t most_ticks) {
   if (!Empty()) return;
   CurrentBackend().Present();
-  CurrentBackend().Wait(clock::Serial() + 1, true);
+  CurrentBackend().Wait(
+      std::min(clock::Serial() + std::max(most_ticks, int32_t(1)), printer::NextJobEnd()), true);
 }
 
 void Reset() {

@@ -43,9 +43,10 @@ uint8_t ShiftFlags();
 // the program asks after it.
 void Flush();
 
-// Blocks until a key is in the buffer or the next tick, whichever comes first: what a
-// polling loop calls between two polls so that it burns no CPU.
-void IdleUntilEvent();
+// Blocks until a key is in the buffer, most_ticks ticks have passed (at least one) or a
+// print job is due to end: what a polling loop calls between two polls so that it burns no
+// CPU. The loop sleeps as long as what else it looks after allows.
+void IdleUntilEvent(int32_t most_ticks);
 
 void Reset();
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -19,7 +18,8 @@ namespace pc::mem {
 namespace {
 
 // Everything this process keeps for itself; the shared ranges point elsewhere once attached.
-std::vector<uint8_t> g_local(kSize);
+// Zero pages until touched: most of the megabyte never is, and a page costs nothing before.
+alignas(4096) uint8_t g_local[kSize];
 uint8_t* g_shared = nullptr;  // the mapped file, ConventionalEnd() bytes
 size_t g_shared_size = 0;
 
@@ -29,7 +29,7 @@ bool IsShared(uint32_t lin) {
 
 uint8_t* At(uint32_t lin) {
   lin %= kSize;
-  return IsShared(lin) ? g_shared + lin : g_local.data() + lin;
+  return IsShared(lin) ? g_shared + lin : g_local + lin;
 }
 
 // The tick counter and midnight flag are live: refresh them before they are read.
@@ -137,7 +137,7 @@ void DetachShared() {
 
 void Reset() {
   DetachShared();
-  std::fill(g_local.begin(), g_local.end(), 0);
+  if (::madvise(g_local, kSize, MADV_DONTNEED) != 0) std::fill(g_local, g_local + kSize, 0);
   PokeWord(0x40, 0x10, EquipmentWord(Machine()));
   PokeWord(0x40, 0x13, uint16_t(Machine().memory_kb));
 }

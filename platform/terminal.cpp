@@ -117,6 +117,9 @@ struct Terminal final : Backend {
   // they go in as the program takes keys out, so nothing typed is lost.
   std::deque<kbd::KeyEvent> backlog;
   int notice_cols = -1, notice_rows = -1;  // size the notice was shown for
+  // The size is asked at the start and after a resize or a resume, which wake the program: not
+  // at every frame. Where SIGWINCH is ignored, nothing says so, and every frame asks.
+  bool size_fits = false, resizes_signalled = true;
   bool open = true;
 
   Terminal(int tty, int wake[2], term::Style s)
@@ -131,7 +134,7 @@ struct Terminal final : Backend {
     bool repaint = false;
     ssize_t n;
     while ((n = ::read(wake_read, events, sizeof events)) > 0) repaint = true;
-    if (repaint) shown.valid = false;
+    if (repaint) shown.valid = size_fits = false;
     return repaint;
   }
 
@@ -162,10 +165,12 @@ struct Terminal final : Backend {
   void Present() override {
     if (!open) return;
     TakeWakeups();
-    for (;;) {
+    if (!resizes_signalled) size_fits = false;
+    while (!size_fits) {
       int cols, rows;
       Size(cols, rows);
-      if ((cols == 0 && rows == 0) || (cols >= video::kColumns && rows >= video::kRows)) break;
+      size_fits = (cols == 0 && rows == 0) || (cols >= video::kColumns && rows >= video::kRows);
+      if (size_fits) break;
       // A program on its way out does not wait for the terminal to grow.
       if (hangup::Ending()) break;
       if (cols != notice_cols || rows != notice_rows) Write(SizeNotice(cols, rows));
@@ -301,7 +306,11 @@ std::unique_ptr<Backend> OpenTerminal(std::string& error) {
   term::Style style = term::StyleOf(std::getenv("TERM"), std::getenv("COLORTERM"));
   term::TakeTerminal(fd, saved, RawSettings(saved), TakeBytes(style), GiveBackBytes(style),
                      wake[1]);
-  return std::make_unique<Terminal>(fd, wake, style);
+  auto terminal = std::make_unique<Terminal>(fd, wake, style);
+  struct sigaction winch {};
+  ::sigaction(SIGWINCH, nullptr, &winch);
+  terminal->resizes_signalled = winch.sa_handler != SIG_IGN;
+  return terminal;
 }
 
 }  // namespace pc

@@ -74,13 +74,93 @@ void MoveTo(std::string& out, Shown& shown, int row, int col, const uint8_t* pag
   shown.col = col;
 }
 
-void WriteCell(std::string& out, Shown& shown, int index, const uint8_t* page, const Style& style) {
+bool Blank(uint8_t ch) {
+  return cp437::ToUnicode(ch) == U' ';
+}
+
+// Two cells show alike: the same glyph in the same colours.
+bool SameCell(const uint8_t* a, const uint8_t* b) {
+  return a[1] == b[1] && (a[0] == b[0] || cp437::ToUnicode(a[0]) == cp437::ToUnicode(b[0]));
+}
+
+// The cells from index on that must be written and show like the first of them.
+int RunAt(const Shown& shown, const uint8_t* page, int index) {
+  int end = index + 1, row_end = (index / video::kColumns + 1) * video::kColumns;
+  const uint8_t* first = page + 2 * index;
+  while (end < row_end && SameCell(page + 2 * end, first) &&
+         !(shown.valid && SameCell(shown.page.data() + 2 * end, page + 2 * end)))
+    ++end;
+  return end - index;
+}
+
+std::string Csi(int n, char final) {
+  return "\x1b[" + std::to_string(n) + final;
+}
+
+// Writes count cells alike from index by the shortest of: the glyphs themselves, the glyph
+// and a repeat (the terminal's REP, for ASCII: some terminals repeat nothing else), or for
+// blanks on a terminal that erases in the colours set, an erase to the end of the row or of
+// the cells (the cursor then still has to step over them).
+void WriteRun(std::string& out, Shown& shown, int index, int count, const uint8_t* page,
+              const Style& style) {
   uint8_t ch = page[2 * index], attr = page[2 * index + 1];
-  MoveTo(out, shown, index / video::kColumns, index % video::kColumns, page);
+  int row = index / video::kColumns, col = index % video::kColumns;
+  MoveTo(out, shown, row, col, page);
   if (attr != shown.attr) SetColours(out, shown, attr, style);
-  out += cp437::Utf8(ch);
-  // Terminals disagree about where the cursor stands after the last column.
-  if (++shown.col == video::kColumns) shown.row = shown.col = -1;
+  const std::string& glyph = cp437::Utf8(ch);
+  bool to_end = col + count == video::kColumns;
+  std::string run;
+  for (int i = 0; i < count; ++i) run += glyph;
+  bool repeated = false;
+  if (style.rep && glyph.size() == 1 && count > 1) {
+    std::string repeat = glyph + Csi(count - 1, 'b');
+    repeated = repeat.size() < run.size();
+    if (repeated) run = repeat;
+  }
+  std::string erase;  // leaves the cursor where it is
+  if (style.bce && Blank(ch)) {
+    if (to_end)
+      erase = "\x1b[K";
+    else if (style.ech)
+      erase = Csi(count, 'X');
+  }
+  size_t erase_cost = erase.size() + (to_end || erase.empty() ? 0 : Csi(count, 'C').size());
+  if (!erase.empty() && erase_cost < run.size()) {
+    out += erase;
+    return;
+  }
+  out += run;
+  shown.col += count;
+  // Terminals disagree about where the cursor stands after the last column, and some take a
+  // repeat that stops just before it for one that went past it.
+  if (shown.col == video::kColumns || (repeated && shown.col == video::kColumns - 1))
+    shown.row = shown.col = -1;
+}
+
+// The attribute of most blank cells: what a terminal that erases in the colours set clears
+// the screen to, so that none of those cells needs to be sent.
+uint8_t BackdropOf(const uint8_t* page) {
+  std::array<int, 256> blanks{};
+  for (int i = 0; i < kCells; ++i)
+    if (Blank(page[2 * i])) ++blanks[page[2 * i + 1]];
+  return uint8_t(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+}
+
+// Clears the screen; shown then holds what it shows.
+void Clear(std::string& out, Shown& shown, const uint8_t* page, const Style& style) {
+  shown = Shown{};
+  if (!style.bce) {
+    out += "\x1b[0m\x1b[2J";
+    return;
+  }
+  uint8_t backdrop = BackdropOf(page);
+  SetColours(out, shown, backdrop, style);
+  out += "\x1b[2J";
+  for (int i = 0; i < kCells; ++i) {
+    shown.page[2 * i] = ' ';
+    shown.page[2 * i + 1] = backdrop;
+  }
+  shown.valid = true;
 }
 
 void ShowCursor(std::string& out, Shown& shown, const video::Cursor& cursor, const uint8_t* page,
@@ -112,14 +192,16 @@ void ShowCursor(std::string& out, Shown& shown, const video::Cursor& cursor, con
 std::string RenderFrame(Shown& shown, const uint8_t* page, const video::Cursor& cursor,
                         const Style& style) {
   std::string out;
-  if (!shown.valid) {
-    out += "\x1b[0m\x1b[2J";
-    shown = Shown{};
+  if (!shown.valid) Clear(out, shown, page, style);
+  for (int i = 0; i < kCells;) {
+    if (shown.valid && SameCell(shown.page.data() + 2 * i, page + 2 * i)) {
+      ++i;
+      continue;
+    }
+    int count = RunAt(shown, page, i);
+    WriteRun(out, shown, i, count, page, style);
+    i += count;
   }
-  for (int i = 0; i < kCells; ++i)
-    if (!shown.valid || shown.page[2 * i] != page[2 * i] ||
-        shown.page[2 * i + 1] != page[2 * i + 1])
-      WriteCell(out, shown, i, page, style);
   std::copy(page, page + video::kPageBytes, shown.page.begin());
   shown.valid = true;
   ShowCursor(out, shown, cursor, page, style);

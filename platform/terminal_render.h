@@ -14,6 +14,9 @@ namespace pc::term {
 struct Style {
   bool eight_colours = false;  // bold for bright text, blink for bit 7 (the Linux console)
   bool linux_console = false;  // cursor shape through the console's own sequence
+  bool bce = false;            // erasing fills with the colours set (back_color_erase)
+  bool ech = false;            // erases characters where the cursor is (erase_chars)
+  bool rep = false;            // repeats the character before (repeat_char)
 };
 
 // What the terminal shows now, as far as the renderer has told it.
@@ -32,7 +35,9 @@ std::string RenderFrame(Shown& shown, const uint8_t* page, const video::Cursor& 
                         const Style& style);
 
 // The style of the terminal named by TERM: the Linux console, or what its terminfo entry says
-// about colours (fewer than 16: eight_colours). COLORTERM set means a modern terminal.
+// (fewer than 16 colours: eight_colours). COLORTERM set means a terminal of 16 colours or
+// more. Without an entry the terminal is taken for one of 16 colours that erases in the
+// default colours and repeats nothing.
 Style StyleOf(const char* term, const char* colorterm);
 
 }  // namespace pc::term

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,40 +30,57 @@ std::vector<std::string> TerminfoDirs() {
   return dirs;
 }
 
-// The entry's max_colors number, -1 when the entry or the number is missing. A compiled
-// entry is a header of six little-endian shorts (magic, sizes of the names, booleans,
-// numbers, strings), then the names, the booleans, a pad to an even offset and the numbers.
-int ColoursOfEntry(const std::string& path) {
+// What an entry says: its max_colors number (-1 when it has none) and the capabilities the
+// renderer can use.
+struct Entry {
+  int colours = -1;
+  bool bce = false, ech = false, rep = false;
+};
+
+// A compiled entry is a header of six little-endian shorts (magic, sizes of the names,
+// booleans, numbers, strings), then the names, the booleans, a pad to an even offset, the
+// numbers and the offsets of the strings (negative: absent). Nothing when the file is missing
+// or not an entry.
+std::optional<Entry> ReadEntry(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return std::nullopt;
   unsigned char buf[4096];
   size_t n = std::fread(buf, 1, sizeof buf, f);
   std::fclose(f);
   auto word = [&](size_t at) { return at + 1 < n ? buf[at] | buf[at + 1] << 8 : -1; };
-  constexpr int kMaxColours = 13;
-  int magic = word(0), names = word(2), booleans = word(4), numbers = word(6);
+  constexpr int kBackColorErase = 28, kMaxColours = 13, kEraseChars = 37, kRepeatChar = 121;
+  int magic = word(0), names = word(2), booleans = word(4), numbers = word(6), strings = word(8);
   int width = magic == 0432 ? 2 : magic == 01036 ? 4 : 0;
-  if (width == 0 || names < 0 || booleans < 0 || numbers <= kMaxColours) return -1;
-  size_t at = 12 + names + booleans;
+  if (width == 0 || names < 0 || booleans < 0 || numbers < 0 || strings < 0) return std::nullopt;
+  Entry entry;
+  size_t at = 12 + size_t(names);
+  entry.bce =
+      booleans > kBackColorErase && at + kBackColorErase < n && buf[at + kBackColorErase] == 1;
+  at += size_t(booleans);
   at += at & 1;
-  at += size_t(width) * kMaxColours;
-  if (at + width > n) return -1;
-  uint32_t raw = 0;
-  for (int i = width - 1; i >= 0; --i) raw = raw << 8 | buf[at + i];
-  int value = width == 2 ? int16_t(raw) : int32_t(raw);
-  return value < 0 ? -1 : value;
+  if (numbers > kMaxColours && at + width * (kMaxColours + 1) <= n) {
+    uint32_t raw = 0;
+    for (int i = width - 1; i >= 0; --i) raw = raw << 8 | buf[at + width * kMaxColours + i];
+    int value = width == 2 ? int16_t(raw) : int32_t(raw);
+    entry.colours = value < 0 ? -1 : value;
+  }
+  at += size_t(width) * size_t(numbers);
+  auto has_string = [&](int index) {
+    return index < strings && int16_t(word(at + 2 * index)) >= 0;
+  };
+  entry.ech = has_string(kEraseChars);
+  entry.rep = has_string(kRepeatChar);
+  return entry;
 }
 
-int TerminfoColours(const std::string& term) {
-  if (term.empty() || term.find('/') != std::string::npos) return -1;
+std::optional<Entry> TerminfoEntry(const std::string& term) {
+  if (term.empty() || term.find('/') != std::string::npos) return std::nullopt;
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02x", (unsigned char)term[0]);
   for (const std::string& dir : TerminfoDirs())
-    for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
-      int colours = ColoursOfEntry(dir + "/" + sub + "/" + term);
-      if (colours >= 0) return colours;
-    }
-  return -1;
+    for (const std::string& sub : {std::string(1, term[0]), std::string(hex)})
+      if (std::optional<Entry> entry = ReadEntry(dir + "/" + sub + "/" + term)) return entry;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -70,11 +88,11 @@ int TerminfoColours(const std::string& term) {
 Style StyleOf(const char* term, const char* colorterm) {
   std::string name = term ? term : "";
   bool linux_console = name == "linux" || name.starts_with("linux-");
-  if (name == "linux") return {true, true};
-  if (colorterm && *colorterm) return {false, linux_console};
-  int colours = TerminfoColours(name);
-  // Without an entry the terminal is taken for a modern one.
-  return {colours >= 0 && colours < 16, linux_console};
+  // The console erases in the colours set and knows ECH, but not REP.
+  if (name == "linux") return {true, true, true, true, false};
+  Entry entry = TerminfoEntry(name).value_or(Entry{});
+  bool modern = (colorterm && *colorterm) || entry.colours < 0;
+  return {!modern && entry.colours < 16, linux_console, entry.bce, entry.ech, entry.rep};
 }
 
 }  // namespace pc::term

@@ -3,7 +3,7 @@
 set -e
 need=""
 for pkg in cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev \
-           libcups2-dev tmux procps e2fsprogs clang libclang-rt-14-dev; do
+           libcups2-dev libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need="$need $pkg"
 done
 [ -z "$need" ] && exit 0

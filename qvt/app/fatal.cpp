@@ -75,14 +75,14 @@ std::vector<std::string> ReportLines(int16_t code) {
   EndProgram();
 }
 
-// The key typed within the ticks, 0 when none was; the wait blocks until a key or the next
-// tick, so it keeps the processor idle.
+// The key typed within the ticks, 0 when none was; the wait blocks until a key or the ticks
+// have passed, so it keeps the processor idle.
 uint16_t KeyWithin(int16_t ticks) {
   const int32_t start = console::ReadTicks();
   while (pc::kbd::PeekKey() < 0) {
     int32_t now = console::ReadTicks();
     if (now - start >= ticks || now < start) return 0;  // also when midnight reset the count
-    pc::kbd::IdleUntilEvent();
+    pc::kbd::IdleUntilEvent(ticks - (now - start));
   }
   return pc::kbd::ReadKey();
 }

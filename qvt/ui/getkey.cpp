@@ -1,6 +1,8 @@
 // GETKEY: the keyboard wait with its chores (idle tip, printer state, help on F1); KEYTRAPS.
 #include "qvt/ui/getkey.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -20,6 +22,8 @@ void (*g_status_refresh)(int16_t attr) = nullptr;
 
 // A wait this many ticks (about 20 seconds) without a key shows a tip.
 constexpr int32_t kTipInterval = 360;
+// The status row looks at the printer again after this many ticks (about a second).
+constexpr int32_t kStatusInterval = 18;
 
 constexpr uint8_t kScanEnter = 0x1C, kScanDel = 0x53, kScanF1 = 0x3B;
 constexpr uint8_t kHeldKeys =
@@ -100,6 +104,15 @@ std::string ReadKeyText() {
   return std::string{'\0', char(word >> 8)};
 }
 
+// Ticks until the wait has something to do besides waiting for a key: the status row's next
+// look at the printer, or the tip (none after the counter wrapped at midnight).
+int32_t TicksToNextDuty(int32_t last_activity) {
+  int32_t elapsed = int32_t(uint32_t(console::ReadTicks()) - uint32_t(last_activity));
+  int32_t ticks = g_status_refresh != nullptr ? kStatusInterval : INT32_MAX;
+  if (elapsed >= 0) ticks = std::min(ticks, kTipInterval + 1 - elapsed);
+  return ticks;
+}
+
 bool IsF1(const std::string& text) {
   return text.size() == 2 && text[0] == '\0' && uint8_t(text[1]) == kScanF1;
 }
@@ -151,7 +164,7 @@ void GETKEY(int16_t& show_cursor) {
     }
     if (g_status_refresh != nullptr) g_status_refresh(AttrText);
     if (!KeyText.empty()) break;
-    pc::kbd::IdleUntilEvent();
+    pc::kbd::IdleUntilEvent(TicksToNextDuty(last_activity));
   }
 
   ShowCursor(false);

@@ -213,5 +213,28 @@ TEST_F(DosTest, TheHostWorkingDirectoryInsideADriveIsTheCurrentDirectory) {
   }
 }
 
+// The drive's host path is looked up afresh whenever it leads somewhere else than before: a
+// link moved to another stick, or the stick's directory renamed and the link moved after it.
+TEST_F(DosTest, ADriveFollowsItsHostPathWhereverItLeads) {
+  Put("one/F.TXT", "one");
+  Put("two/F.TXT", "two");
+  fs::create_directory_symlink(Host("one"), Host("stick"));
+  MapDrive('A', Host("stick"));
+  EXPECT_EQ(ReadDos("A:\\F.TXT"), "one");
+  fs::remove(Host("stick"));
+  fs::create_directory_symlink(Host("two"), Host("stick"));
+  EXPECT_EQ(ReadDos("A:\\F.TXT"), "two");
+  EXPECT_EQ(pc::dos::HostPath("A:\\F.TXT"), fs::canonical(Host("two/F.TXT")).string());
+  fs::rename(Host("two"), Host("three"));
+  fs::remove(Host("stick"));
+  fs::create_directory_symlink(Host("three"), Host("stick"));
+  EXPECT_EQ(ReadDos("A:\\F.TXT"), "two");
+  EXPECT_EQ(pc::dos::HostPath("A:\\F.TXT"), fs::canonical(Host("three/F.TXT")).string());
+  fs::remove(Host("stick"));
+  EXPECT_EQ(ReadDos("A:\\F.TXT"), "<error 71>");
+  EXPECT_TRUE(WriteDos("C:\\G.TXT", "c"));  // the other drive is untouched
+  EXPECT_EQ(Get("c/G.TXT"), "c");
+}
+
 }  // namespace
 }  // namespace dostest

@@ -47,7 +47,7 @@ TEST(Headless, PauseHoldsBackTheNextKey) {
   // A polling loop sees nothing until the pause is over, one tick at a time.
   int polls = 0;
   while (kbd::PeekKey() < 0) {
-    kbd::IdleUntilEvent();
+    kbd::IdleUntilEvent(1);
     ++polls;
   }
   EXPECT_EQ(clock::Serial(), 360);
@@ -99,7 +99,7 @@ TEST(Headless, UsedUpScriptEndsAWaitForAKeyButNotATimedWait) {
   h.Pause(40);
   EXPECT_THROW(
       {
-        while (kbd::PeekKey() < 0) kbd::IdleUntilEvent();
+        while (kbd::PeekKey() < 0) kbd::IdleUntilEvent(1);
       },
       ScriptExhausted);
   EXPECT_EQ(clock::Serial(), 70);

@@ -289,7 +289,7 @@ TEST_F(PrinterPort, AJobEndsWhileTheProgramWaitsForAKey) {
     int64_t printed = pc::clock::Serial();
     script.Pause(100).Type("x");
     if (polling)
-      while (pc::kbd::PeekKey() < 0) pc::kbd::IdleUntilEvent();
+      while (pc::kbd::PeekKey() < 0) pc::kbd::IdleUntilEvent(1);
     else
       ASSERT_EQ(pc::kbd::ReadKey(), 0x2D78);
     EXPECT_EQ(pc::clock::Serial(), printed + 100);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -43,6 +44,18 @@ inline std::vector<std::string> StatFields(pid_t pid) {
   std::vector<std::string> fields;
   for (std::string field; rest >> field;) fields.push_back(field);
   return fields;
+}
+
+// How often a process has been put to sleep and woken again, or taken off the processor:
+// the context switches of /proc/<pid>/status; -1 when the process is gone.
+inline long ContextSwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  if (!status) return -1;
+  long total = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.find("ctxt_switches:") != std::string::npos)
+      total += std::stol(line.substr(line.find(':') + 1));
+  return total;
 }
 
 struct PtyRun {

@@ -266,7 +266,7 @@ int PollsForKeys() {
   Put(2, 5, "HELLO \x01 \xDB", 0x1E);
   for (;;) {
     if (pc::kbd::PeekKey() >= 0) pc::kbd::ReadKey();
-    pc::kbd::IdleUntilEvent();
+    pc::kbd::IdleUntilEvent(1);
   }
 }
 int WaitsForTicks() {

@@ -24,7 +24,17 @@ using pc::video::Cursor;
 using Page = std::array<uint8_t, pc::video::kPageBytes>;
 using termtest::Emulator;
 
-constexpr Style kSixteen{false, false}, kEight{true, false}, kLinux{true, true};
+// Terminals that erase in the default colours and repeat nothing, and those that erase in the
+// colours set: xterm (which repeats too) and the Linux console.
+constexpr Style kSixteen{false, false}, kEight{true, false};
+constexpr Style kXterm{false, false, true, true, true}, kLinux{true, true, true, true, false};
+constexpr Style kAllStyles[] = {kSixteen, kEight, kXterm, kLinux};
+
+const char* NameOf(const Style& style) {
+  if (style.linux_console) return "linux";
+  if (style.bce) return "xterm";
+  return style.eight_colours ? "8 colours" : "16";
+}
 
 // The terminal colour that shows each PC colour: black, blue, green, cyan, red, magenta,
 // brown, light grey, then the bright ones.
@@ -111,8 +121,8 @@ Page FormPage() {
 }
 
 TEST(TerminalRender, AllGlyphsInAllColoursReadBack) {
-  for (const Style& style : {kSixteen, kEight, kLinux}) {
-    SCOPED_TRACE(style.eight_colours ? (style.linux_console ? "linux" : "8 colours") : "16");
+  for (const Style& style : kAllStyles) {
+    SCOPED_TRACE(NameOf(style));
     Emulator term;
     Shown shown;
     Page page{};
@@ -232,9 +242,9 @@ const Change kChanges[] = {
 };
 
 TEST(TerminalRender, SendsOnlyWhatChanged) {
-  for (const Style& style : {kSixteen, kEight, kLinux}) {
+  for (const Style& style : kAllStyles) {
     for (const Change& change : kChanges) {
-      SCOPED_TRACE(change.what);
+      SCOPED_TRACE(std::string(NameOf(style)) + ": " + change.what);
       Emulator term;
       Shown shown;
       Page page = FormPage();
@@ -251,34 +261,77 @@ TEST(TerminalRender, SendsOnlyWhatChanged) {
 }
 
 // Frames of random edits, each checked in full against the emulator: what the renderer
-// believes the terminal shows (colours, cursor position) never drifts from what it shows.
+// believes the terminal shows (colours, cursor position) never drifts from what it shows,
+// through runs of one character (sent as repeats or erases where the terminal can) and whole
+// repaints too.
 TEST(TerminalRender, RandomEditsStayInStep) {
-  for (const Style& style : {kSixteen, kEight}) {
+  for (const Style& style : kAllStyles) {
+    SCOPED_TRACE(NameOf(style));
     std::mt19937 random(42);
     Emulator term;
     Shown shown;
     Page page = FormPage();
     Cursor cursor{};
     const uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x4E, 0x8F, 0xF0};
+    const uint8_t runs[] = {' ', 0, 'x', 0xCD};
     for (int frame = 0; frame < 300; ++frame) {
       int edits = int(random() % 25);
       for (int e = 0; e < edits; ++e) {
         int at = int(random() % 2000);
-        // Runs of neighbours, as text is written, and scattered cells.
-        for (int n = int(random() % 6); n >= 0 && at < 2000; --n, ++at) {
-          page[2 * at] = uint8_t(random());
-          page[2 * at + 1] = attrs[random() % std::size(attrs)];
+        // Runs of neighbours, as text is written, scattered cells, and runs of one character
+        // up to a whole row.
+        bool same = random() % 4 == 0;
+        uint8_t ch = runs[random() % std::size(runs)], attr = attrs[random() % std::size(attrs)];
+        for (int n = int(random() % (same ? 90 : 6)); n >= 0 && at < 2000; --n, ++at) {
+          page[2 * at] = same ? ch : uint8_t(random());
+          page[2 * at + 1] = same ? attr : attrs[random() % std::size(attrs)];
         }
       }
       cursor.row = int(random() % 26);
       cursor.col = int(random() % 80);
       cursor.start = uint8_t(random() % 3 == 0 ? 0x26 : random() % 2 ? 6 : 0);
       cursor.end = 7;
+      if (random() % 20 == 0) shown.valid = false;
       term.Feed(RenderFrame(shown, page.data(), cursor, style));
       ExpectShows(term, page, style);
-      ExpectCursor(term, cursor);
+      if (!style.linux_console) ExpectCursor(term, cursor);
       if (HasFatalFailure() || HasNonfatalFailure()) return;
     }
+  }
+}
+
+// A screen as the main menu is: a title row, a panel near the bottom, and the rest blank in
+// the backdrop's colours.
+Page MenuPage() {
+  Page page{};
+  for (int i = 0; i < 2000; ++i) {
+    int row = i / 80, col = i % 80;
+    bool panel = row >= 19 && row < 23 && col >= 2 && col < 78;
+    page[2 * i] = uint8_t(row == 0 && col > 0 && col < 40 ? 'A' + col % 26 : ' ');
+    page[2 * i + 1] = uint8_t(panel ? 0x1F : 0x17);
+  }
+  return page;
+}
+
+// On a terminal that erases in the colours set, the screen is cleared in the backdrop's
+// colours and only what differs from it is sent, blanks of other colours as erases or repeats;
+// elsewhere every cell is sent.
+TEST(TerminalRender, AWholeRepaintSendsLittleBesideTheBackdrop) {
+  struct Case {
+    Style style;
+    size_t most_bytes;
+  } cases[] = {{kXterm, 150}, {kLinux, 150}, {kSixteen, 2200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameOf(c.style));
+    Emulator term;
+    term.Feed("\x1b[0;35;42m\x1b[2Jgarbage");  // whatever was there before
+    Shown shown;
+    Page page = MenuPage();
+    Cursor cursor{3, 4, 6, 7};
+    std::string bytes = RenderFrame(shown, page.data(), cursor, c.style);
+    EXPECT_LE(bytes.size(), c.most_bytes);
+    term.Feed(bytes);
+    ExpectShows(term, page, c.style);
   }
 }
 
@@ -296,13 +349,23 @@ TEST(TerminalRender, RepaintsEverythingWhenWhatIsShownIsUnknown) {
   ExpectCursor(term, cursor);
 }
 
+// What a test terminfo entry says beside its colours.
+struct Erases {
+  bool bce = false, ech = false, rep = false;
+};
+
 // A compiled terminfo entry with the given number of colours, in the classic format (16-bit
-// numbers) or the extended one (32-bit).
-void WriteTerminfo(const std::string& dir, const std::string& name, int colours, bool wide) {
+// numbers) or the extended one (32-bit), with back_color_erase, erase_chars and repeat_char
+// as asked.
+void WriteTerminfo(const std::string& dir, const std::string& name, int colours, bool wide,
+                   Erases erases = {}) {
+  constexpr int kBooleans = 29, kStrings = 122, kEch = 37, kRep = 121;
   std::string sub = dir + "/" + name.substr(0, 1);
   std::filesystem::create_directories(sub);
   std::string names = name + "|test terminal";
   names += '\0';
+  const std::string ech = "\x1b[%p1%dX", rep = "%p1%c\x1b[%p2%{1}%-%db";
+  std::string table = ech + '\0' + rep + '\0';
   std::string bytes;
   auto word = [&bytes](int v) {
     bytes += char(v & 255);
@@ -310,44 +373,62 @@ void WriteTerminfo(const std::string& dir, const std::string& name, int colours,
   };
   word(wide ? 01036 : 0432);
   word(int(names.size()));
-  word(1);   // booleans
+  word(kBooleans);
   word(15);  // numbers
-  word(0);   // strings
-  word(0);   // string table
+  word(kStrings);
+  word(int(table.size()));
   bytes += names;
-  bytes += char(1);  // auto_left_margin
+  for (int i = 0; i < kBooleans; ++i) bytes += char(i == 0 || (i == 28 && erases.bce));
   if (bytes.size() % 2) bytes += '\0';
   for (int i = 0; i < 15; ++i) {
     int v = i == 0 ? 80 : i == 13 ? colours : -1;
     word(v);
     if (wide) word(v < 0 ? 0xFFFF : v >> 16);
   }
+  for (int i = 0; i < kStrings; ++i)
+    word(i == kEch && erases.ech ? 0 : i == kRep && erases.rep ? int(ech.size() + 1) : 0xFFFF);
+  bytes += table;
   std::ofstream(sub + "/" + name, std::ios::binary) << bytes;
 }
 
-TEST(TerminalStyle, FollowsTheConsoleAndTheTerminfoColours) {
+TEST(TerminalStyle, FollowsTheConsoleAndTheTerminfoEntry) {
   std::string dir = testing::TempDir() + "/terminfo-style-" + std::to_string(::getpid());
   WriteTerminfo(dir, "eight", 8, false);
   WriteTerminfo(dir, "many", 256, false);
   WriteTerminfo(dir, "deep", 0x1000000, true);
   WriteTerminfo(dir, "deepeight", 8, true);
   WriteTerminfo(dir, "none", -1, false);
+  WriteTerminfo(dir, "erasing", 256, false, {true, true, true});
+  WriteTerminfo(dir, "erasingeight", 8, true, {true, true, false});
+  WriteTerminfo(dir, "repeating", 256, false, {false, false, true});
   setenv("TERMINFO", dir.c_str(), 1);
   struct Case {
     const char* term;
     const char* colorterm;
-    bool eight, linux_console;
+    Style style;
   } cases[] = {
-      {"linux", nullptr, true, true},       {"eight", nullptr, true, false},
-      {"eight", "truecolor", false, false}, {"many", nullptr, false, false},
-      {"deep", nullptr, false, false},      {"deepeight", nullptr, true, false},
-      {"none", nullptr, false, false},      {"unknown-term", nullptr, false, false},
-      {nullptr, nullptr, false, false},
+      {"linux", nullptr, kLinux},
+      {"eight", nullptr, kEight},
+      {"eight", "truecolor", kSixteen},
+      {"many", nullptr, kSixteen},
+      {"deep", nullptr, kSixteen},
+      {"deepeight", nullptr, kEight},
+      {"none", nullptr, kSixteen},
+      {"unknown-term", nullptr, kSixteen},
+      {nullptr, nullptr, kSixteen},
+      {"erasing", nullptr, kXterm},
+      {"erasing", "truecolor", kXterm},
+      {"erasingeight", nullptr, {true, false, true, true, false}},
+      {"repeating", nullptr, {false, false, false, false, true}},
   };
   for (const Case& c : cases) {
     Style style = pc::term::StyleOf(c.term, c.colorterm);
-    EXPECT_EQ(style.eight_colours, c.eight) << (c.term ? c.term : "(none)");
-    EXPECT_EQ(style.linux_console, c.linux_console) << (c.term ? c.term : "(none)");
+    std::string term = c.term ? c.term : "(none)";
+    EXPECT_EQ(style.eight_colours, c.style.eight_colours) << term;
+    EXPECT_EQ(style.linux_console, c.style.linux_console) << term;
+    EXPECT_EQ(style.bce, c.style.bce) << term;
+    EXPECT_EQ(style.ech, c.style.ech) << term;
+    EXPECT_EQ(style.rep, c.style.rep) << term;
   }
   unsetenv("TERMINFO");
   std::filesystem::remove_all(dir);

@@ -127,6 +127,27 @@ TEST_F(GetKey, TwoTipsInFortyIdleSecondsAndTheLastStaysUntilTheKey) {
   EXPECT_EQ(MessageLine(), std::string(48, ' ')) << "the key erases it";
 }
 
+TEST_F(GetKey, AnIdleWaitWakesOnlyForThePrinterStateAndTheTip) {
+  // Thirty idle seconds: a look at the printer about once a second and the tip, nothing in
+  // between (every wake-up presents the screen once).
+  struct Case {
+    bool status_row;
+    int fewest, most;
+  } cases[] = {{true, 30, 36}, {false, 1, 4}};
+  for (const Case& c : cases) {
+    qvt::SetStatusRefresh(c.status_row ? qvt::ShowPrinterState : nullptr);
+    at_key.clear();
+    script->Pause(546).Key({0x1E61});
+    int before = script->Presents();
+    EXPECT_EQ(Get(), 'a');
+    int wakeups = script->Presents() - before;
+    EXPECT_GE(wakeups, c.fewest) << c.status_row;
+    EXPECT_LE(wakeups, c.most) << c.status_row;
+    ASSERT_EQ(at_key.size(), 1u);
+    EXPECT_TRUE(ShowsTip(at_key[0].message)) << c.status_row;
+  }
+}
+
 TEST_F(GetKey, IdleTimeCountsFromEachCall) {
   // 300 ticks in one wait and 300 in the next make no tip: nothing carries over.
   script->Pause(300).Key({0x1E61}).Pause(300).Key({0x3062});
