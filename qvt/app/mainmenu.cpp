@@ -6,6 +6,7 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/printing/setup.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/butthlr.h"
 #include "qvt/ui/dispmsg.h"
@@ -111,6 +112,9 @@ void RunCommand(int16_t choice) {
     case kInformation:
       InformationScreen();
       break;
+    case kSetup:
+      SetupScreen();
+      break;
     case kRecords:
       if (RecordScreenAllowed()) RecordScreen();
       break;
@@ -125,7 +129,7 @@ void RunCommand(int16_t choice) {
       break;
     case kQuit:
       LeaveProgram();
-    default:  // set-up, printer test, import
+    default:  // printer test, import
       MsgNum = kMsgNotAvailable;
       break;
   }
