@@ -6,6 +6,7 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/printing/calibrate.h"
 #include "qvt/printing/setup.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/butthlr.h"
@@ -118,6 +119,9 @@ void RunCommand(int16_t choice) {
     case kRecords:
       if (RecordScreenAllowed()) RecordScreen();
       break;
+    case kPrinterTest:
+      StatusSetup();
+      break;
     case kSelect:
       SelectLabelFile();
       break;
@@ -129,7 +133,7 @@ void RunCommand(int16_t choice) {
       break;
     case kQuit:
       LeaveProgram();
-    default:  // printer test, import
+    default:  // import
       MsgNum = kMsgNotAvailable;
       break;
   }
