@@ -7,6 +7,8 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/printing/calibrate.h"
+#include "qvt/printing/setup.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/butthlr.h"
 #include "qvt/ui/dispmsg.h"
@@ -21,8 +23,6 @@ constexpr int16_t kFirstButton = 11, kLastButton = 19;
 constexpr int16_t kEsc = 27;
 constexpr int16_t kMsgKeyNotPossible = 3, kMsgSettingsInvalid = 9, kMsgHelpTip = 23,
                   kMsgNoLabelFile = 41;
-// What a command whose screen the program does not have yet posts instead of running.
-constexpr int16_t kMsgNotAvailable = 33;
 
 enum Choice : int16_t {
   kInformation = 1,
@@ -112,8 +112,14 @@ void RunCommand(int16_t choice) {
     case kInformation:
       InformationScreen();
       break;
+    case kSetup:
+      SetupScreen();
+      break;
     case kRecords:
       if (RecordScreenAllowed()) RecordScreen();
+      break;
+    case kPrinterTest:
+      StatusSetup();
       break;
     case kSelect:
       SelectLabelFile();
@@ -129,9 +135,6 @@ void RunCommand(int16_t choice) {
       break;
     case kQuit:
       LeaveProgram();
-    default:  // set-up, printer test
-      MsgNum = kMsgNotAvailable;
-      break;
   }
   DISPMSG();
 }

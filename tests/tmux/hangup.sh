@@ -7,11 +7,12 @@
 #   tests/tmux/hangup.sh [build directory]     (default: build)
 set -eu
 
-session=qvt
-. "$(dirname "$0")/lib.sh"
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "${1:-$top/build}" && pwd)"
+test_name=hangup
+. "$top/tests/tmux/lib.sh"
 qvt="$build/qvt/qvt"
 [ -x "$qvt" ] || { echo "no QVT binary at $qvt" >&2; exit 1; }
-for file in QVT.CFG QVT44.DIC QVT49.DIC; do cp "$build/data/$file" "$home/c/QVT/"; done
 
 # Waits until the screen has stayed the same for a moment: the program took the keys.
 settle() {

@@ -8,8 +8,11 @@
 #   tests/tmux/helpgen.sh [build directory]     (default: build)
 set -eu
 
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "${1:-$top/build}" && pwd)"
+test_name=helpgen
 session=hg
-. "$(dirname "$0")/lib.sh"
+. "$top/tests/tmux/lib.sh"
 helpgen="$build/helpgen/helpgen"
 [ -x "$helpgen" ] || { echo "no HELPGEN binary at $helpgen" >&2; exit 1; }
 cp "$build/data/QVT44.HLP" "$home/c/QVT/"

@@ -9,102 +9,13 @@
 # The captures stay in $CAPTURE_DIR when it is set (plain text and with colour escapes).
 set -eu
 
-session=qvt
-. "$(dirname "$0")/lib.sh"
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "${1:-$top/build}" && pwd)"
 qvt="$build/qvt/qvt"
 [ -x "$qvt" ] || { echo "no QVT binary at $qvt" >&2; exit 1; }
-captures="${CAPTURE_DIR:-$home/captures}"
-mkdir -p "$captures"
-for file in QVT.CFG QVT44.DIC QVT49.DIC; do cp "$build/data/$file" "$home/c/QVT/"; done
 
-coloured() { tmux_ capture-pane -e -p -t qvt; }
-
-save() {
-  screen >"$captures/$1.txt"
-  coloured >"$captures/$1.ansi"
-}
-
-# The cells of a row, one character (UTF-8 sequence) a line; tmux leaves off trailing blanks.
-cells() {
-  row "$1" | LC_ALL=C awk '{
-    cur = ""
-    for (i = 1; i <= length($0); i++) {
-      c = substr($0, i, 1)
-      if (c >= "\200" && c < "\300") { cur = cur c; continue }
-      if (cur != "") print cur
-      cur = c
-    }
-    if (cur != "") print cur
-  }'
-}
-# The characters of a row from column a to column b (1-based).
-cut_row() { cells "$1" | sed -n "$2,$3p" | tr -d '\n'; }
-
-# The colours of every cell of a row: one "foreground/background" word per column, from the
-# SGR escapes of the coloured capture ("-" is the terminal's default colour). A colour set on
-# one row holds on the rows after it, so the capture is read from its top.
-cell_colours() {
-  coloured | LC_ALL=C awk -v wanted="$1" '
-    BEGIN { fg = "-"; bg = "-"; esc = sprintf("%c", 27) }
-    {
-      line = $0; out = ""
-      while (length(line) > 0) {
-        c = substr(line, 1, 1)
-        if (c == esc && substr(line, 2, 1) == "[") {
-          end = index(line, "m"); codes = substr(line, 3, end - 3); line = substr(line, end + 1)
-          n = split(codes, part, ";")
-          if (n == 0) { fg = "-"; bg = "-" }
-          for (i = 1; i <= n; i++) {
-            v = part[i] + 0
-            if (part[i] == "" || v == 0) { fg = "-"; bg = "-" }
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v
-            else if (v == 39) fg = "-"
-            else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v
-            else if (v == 49) bg = "-"
-          }
-          continue
-        }
-        line = substr(line, 2)
-        # A UTF-8 continuation byte belongs to the cell before it.
-        if (c >= "\200" && c < "\300") continue
-        out = out " " fg "/" bg
-      }
-      if (NR == wanted) print substr(out, 2)
-    }'
-}
-
-# --- the checks --------------------------------------------------------------------------
-
-blank_rows() {
-  for r in "$@"; do
-    [ -z "$(row "$r" | tr -d ' ')" ] || fail "row $r should be blank: \"$(row "$r")\""
-  done
-}
-
-# A double-line frame from (top, left) to (bottom, right) with nothing on its sides.
-frame_closed() {
-  top_=$1 left=$2 bottom=$3 right=$4
-  [ "$(cut_row "$top_" "$left" "$left")" = "╔" ] || fail "no ╔ at $top_,$left"
-  [ "$(cut_row "$top_" "$right" "$right")" = "╗" ] || fail "no ╗ at $top_,$right"
-  [ "$(cut_row "$bottom" "$left" "$left")" = "╚" ] || fail "no ╚ at $bottom,$left"
-  [ "$(cut_row "$bottom" "$right" "$right")" = "╝" ] || fail "no ╝ at $bottom,$right"
-  r=$((top_ + 1))
-  while [ "$r" -lt "$bottom" ]; do
-    [ "$(cut_row "$r" "$left" "$left")$(cut_row "$r" "$right" "$right")" = "║║" ] ||
-      fail "row $r of the frame is open: \"$(row "$r")\""
-    r=$((r + 1))
-  done
-  for r in "$top_" "$bottom"; do
-    [ -z "$(cut_row "$r" $((left + 1)) $((right - 1)) | sed 's/[═╡╞ A-Za-z0-9]//g')" ] ||
-      fail "stray characters in the frame line $r: \"$(row "$r")\""
-  done
-  r=$top_
-  while [ "$r" -le "$bottom" ]; do
-    [ -z "$(cut_row "$r" 1 $((left - 1)) | tr -d ' ')" ] || fail "stray characters left of row $r"
-    [ -z "$(cut_row "$r" $((right + 1)) 80 | tr -d ' ')" ] || fail "stray characters right of row $r"
-    r=$((r + 1))
-  done
-}
+test_name=menu
+. "$top/tests/tmux/lib.sh"
 
 # The nine captions of the main menu on row 22: each one's first letter in the hot colour on
 # the normal background, the rest of it in the normal colour, and the highlighted one all in
@@ -188,9 +99,4 @@ if coloured | grep -q "$(printf '\033')\[[0-9;]*[34][0-9]m"; then
   fail "colours left on the restored terminal"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  [ -n "${CAPTURE_DIR:-}" ] || cp -r "$captures" "${TMPDIR:-/tmp}/qvt-menu-captures.$$"
-  echo "$failures checks failed; captures in ${CAPTURE_DIR:-${TMPDIR:-/tmp}/qvt-menu-captures.$$}" >&2
-  exit 1
-fi
-echo "main menu in tmux: all checks passed"
+finish "main menu"
