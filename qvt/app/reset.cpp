@@ -1,9 +1,8 @@
 // Resetting every module of the label program at once, from the globals up to the printer.
 #include "qvt/app/reset.h"
 
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
-#include "qvt/ui/getkey.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/scnsdvr.h"
 #include "qvt/ui/window.h"
@@ -17,7 +16,6 @@ void ResetState() {
   InsertMode = 0;
   ForgetSavedTimeout();
   ForgetPrinterState();
-  SetStatusRefresh(ShowPrinterState);
 }
 
 }  // namespace qvt

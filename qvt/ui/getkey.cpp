@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "qvt/console/machine.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
@@ -13,8 +14,6 @@
 namespace qvt {
 
 namespace {
-
-void (*g_status_refresh)(int16_t attr) = nullptr;
 
 // A wait this many ticks (about 20 seconds) without a key shows a tip.
 constexpr int32_t kTipInterval = 360;
@@ -110,10 +109,6 @@ int16_t KeyCodeOf(const std::string& text) {
 
 }  // namespace
 
-void SetStatusRefresh(void (*refresh)(int16_t attr)) {
-  g_status_refresh = refresh;
-}
-
 void GETKEY(int16_t& show_cursor) {
   AnswerCtrlAltDel();  // pressed while the program was busy elsewhere
   CtrlEnterHit = 0;
@@ -145,7 +140,7 @@ void GETKEY(int16_t& show_cursor) {
       DISPMSG();
       last_activity = console::ReadTicks();
     }
-    if (g_status_refresh != nullptr) g_status_refresh(AttrText);
+    ShowPrinterState(AttrText);
     if (!KeyText.empty()) break;
     pc::kbd::IdleUntilEvent();
   }
