@@ -4,6 +4,7 @@
 
 #include "qvt/console/strings.h"
 #include "qvt/labels/recordscreen.h"
+#include "qvt/printer/styles.h"
 #include "qvt/state/state.h"
 
 namespace qvt {
@@ -49,7 +50,7 @@ void ApplyLayout() {
   LabelFormat.LineGap = number(5);
   LabelFormat.ColumnGap = number(6);
   LabelFormat.Copies = number(7);
-  LabelFormat.StyleCode = number(23);
+  LabelFormat.StyleWord = StyleWordOf(number(23));
   LabelFormat.LabelsAcross = number(24);
   FitLineFields();
   SetLineNavigation();

@@ -64,10 +64,11 @@ extern bool IndexLoaded, IndexDirty;
 extern bool OverflowFlag;
 
 // The label format of the selected file in numbers, taken from the layout fields 2-7, 23 and
-// 24 whenever they are set (ApplyLayout); the fields keep it as text.
+// 24 whenever they are set (ApplyLayout); the fields keep it as text. The style code of field
+// 23 is held as the style word printing uses, -1 for a code that names no style.
 struct LabelFormatRecord {
   int16_t LabelWidth = 0, LinesPerLabel = 0, LeftMargin = 0, LineGap = 0, ColumnGap = 0, Copies = 0,
-          StyleCode = 0, LabelsAcross = 0;
+          StyleWord = 0, LabelsAcross = 0;
 };
 extern LabelFormatRecord LabelFormat;
 

@@ -326,8 +326,8 @@ TEST_F(MainHelpers, ApplyLayoutTakesTheNumbersOfTheLayoutFields) {
   qvt::ApplyLayout();
   const qvt::LabelFormatRecord& f = qvt::LabelFormat;
   EXPECT_EQ(std::vector<int16_t>({f.LabelWidth, f.LinesPerLabel, f.LeftMargin, f.LineGap,
-                                  f.ColumnGap, f.Copies, f.StyleCode, f.LabelsAcross}),
-            std::vector<int16_t>({36, 7, 2, 1, 12, 3, 44, 2}));
+                                  f.ColumnGap, f.Copies, f.StyleWord, f.LabelsAcross}),
+            std::vector<int16_t>({36, 7, 2, 1, 12, 3, 0x0208, 2}));  // code 44: base 4, underlined
 }
 
 TEST_F(MainHelpers, FindOnPathTriesTheCurrentDirectoryThenEachPathEntry) {
