@@ -4,6 +4,7 @@
 #include "qvt/app/mainmenu.h"
 #include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
+#include "qvt/printer/channel.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/clipboard.h"
 #include "qvt/state/filer.h"
@@ -15,6 +16,7 @@ namespace qvt {
 void LeaveProgram() {
   FileClose(kSlotIndex);
   FileClose(kSlotData);
+  ClosePrintChannel();
   SetPrinterTimeout(PrinterPort, -1);
   SaveBlockClipboard();
   CLRROWS(1, 25, 7);

@@ -1,6 +1,7 @@
 // Resetting every module of the label program at once, from the globals up to the printer.
 #include "qvt/app/reset.h"
 
+#include "qvt/printer/channel.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/pushpop.h"
@@ -16,6 +17,7 @@ void ResetState() {
   InsertMode = 0;
   ForgetSavedTimeout();
   ForgetPrinterState();
+  ForgetPrintChannel();
 }
 
 }  // namespace qvt

@@ -51,17 +51,28 @@ struct LaserFont {
 };
 LaserFont FontOf(int low_byte) {
   switch (low_byte) {
-    case 0: return {"(10U", "(s10.00h12.0v", "(s0B", "(s3T"};
-    case 1: return {"(10U", "(s10.00h12.0v", "(s3B", "(s3T"};
-    case 5: return {"(10U", "(s12.00h10.0v", "(s3B", "(s3T"};
-    case 8: return {"(10U", "(s16.67h8.5v", "(s0B", "(s0T"};
-    case 16: return {"(8U", "(s12.00h10.0v", "(s0B", "(s2T"};
-    case 17: return {"(8U", "(s12.00h10.0v", "(s3B", "(s2T"};
-    case 20: return {"(8U", "(s12.00h12.0v", "(s0B", "(s6T"};
-    case 21: return {"(8U", "(s12.00h12.0v", "(s3B", "(s6T"};
-    case 24: return {"(8U", "(s10.00h12.0v", "(s0B", "(s1T"};
-    case 32: return {"(8U", "(s10.00h12.0v", "(s3B", "(s1T"};
-    default: return {"(10U", "(s12.00h10.0v", "(s0B", "(s3T"};  // 4 and every other
+    case 0:
+      return {"(10U", "(s10.00h12.0v", "(s0B", "(s3T"};
+    case 1:
+      return {"(10U", "(s10.00h12.0v", "(s3B", "(s3T"};
+    case 5:
+      return {"(10U", "(s12.00h10.0v", "(s3B", "(s3T"};
+    case 8:
+      return {"(10U", "(s16.67h8.5v", "(s0B", "(s0T"};
+    case 16:
+      return {"(8U", "(s12.00h10.0v", "(s0B", "(s2T"};
+    case 17:
+      return {"(8U", "(s12.00h10.0v", "(s3B", "(s2T"};
+    case 20:
+      return {"(8U", "(s12.00h12.0v", "(s0B", "(s6T"};
+    case 21:
+      return {"(8U", "(s12.00h12.0v", "(s3B", "(s6T"};
+    case 24:
+      return {"(8U", "(s10.00h12.0v", "(s0B", "(s1T"};
+    case 32:
+      return {"(8U", "(s10.00h12.0v", "(s3B", "(s1T"};
+    default:
+      return {"(10U", "(s12.00h10.0v", "(s0B", "(s3T"};  // 4 and every other
   }
 }
 

@@ -193,7 +193,7 @@ const int kHelpContexts[] = {111, 112, 113, 114, 115, 116, 117, 118, 120, 210, 2
                              250, 260, 270, 272, 274, 276, 278, 282, 301, 302, 303, 304, 305,
                              306, 307, 308, 309, 310, 324, 410, 500, 550, 560, 600, 610};
 // Messages nobody posts.
-const std::set<int> kUnusedMessages = {5, 37};
+const std::set<int> kUnusedMessages = {5};
 
 constexpr int16_t kValid = 0x0002, kEscLeaves = 0x0008, kUpMoves = 0x0010, kDownMoves = 0x0020,
                   kDigitsOnly = 0x1000;

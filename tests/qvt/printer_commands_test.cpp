@@ -18,9 +18,9 @@ using qvttest::Esc;
 TEST(StyleWords, EachCodeGivesItsWordAndCodesBetweenTheRangesNone) {
   const struct {
     int16_t code, word;
-  } cases[] = {{0, 0},       {16, 56},      {17, -1},      {19, -1},     {20, 0x0400},
-               {36, 0x0438}, {37, -1},      {45, 0x0210},  {61, 0x0101}, {80, 0x0800},
-               {96, 0x0838}, {97, -1},      {-1, -1},      {100, -1}};
+  } cases[] = {{0, 0},       {16, 56}, {17, -1},     {19, -1},     {20, 0x0400},
+               {36, 0x0438}, {37, -1}, {45, 0x0210}, {61, 0x0101}, {80, 0x0800},
+               {96, 0x0838}, {97, -1}, {-1, -1},     {100, -1}};
   for (const auto& c : cases) EXPECT_EQ(qvt::StyleWordOf(c.code), c.word) << c.code;
 }
 
@@ -80,15 +80,15 @@ TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
     qvt::PrinterType = type;
     EXPECT_EQ(qvt::TranslateForPrinter("G\x81n", 0), "G" + german_u + "n");
   }
-  EXPECT_EQ(qvt::TranslateForPrinter("\x9c\xed", 0),
-            Esc("R") + Chr(3) + Chr(35) + Esc("R") + Chr(0) + Esc("R") + Chr(4) + Chr(92) +
-                Esc("R") + Chr(0));
+  EXPECT_EQ(qvt::TranslateForPrinter("\x9c\xed", 0), Esc("R") + Chr(3) + Chr(35) + Esc("R") +
+                                                         Chr(0) + Esc("R") + Chr(4) + Chr(92) +
+                                                         Esc("R") + Chr(0));
   // Bytes the table does not hold, control bytes among them, pass as they are.
   EXPECT_EQ(qvt::TranslateForPrinter(std::string("\x80\x01\x0c\xff", 4), 0),
             std::string("\x80\x01\x0c\xff", 4));
   // The marks first, then the characters: a style mark next to a national character.
-  EXPECT_EQ(qvt::TranslateForPrinter("~20\x84", 0), qvt::StyleSequence(0x0400) + Esc("R") +
-                                                        Chr(2) + Chr(123) + Esc("R") + Chr(0));
+  EXPECT_EQ(qvt::TranslateForPrinter("~20\x84", 0),
+            qvt::StyleSequence(0x0400) + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
 }
 
 class CommandSets : public qvttest::SimPrinterTest {
@@ -149,8 +149,8 @@ TEST_F(CommandSets, EpsonSetupWithoutAttributesAndWithAStopPastAByte) {
   format.LineGap = 0;
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
   EXPECT_EQ(Received(), Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(16) + Esc("R") + Chr(0) +
-                            Esc("D") + Chr(90) + Chr(180) + Chr(0) + Esc("C") + Chr(6) +
-                            Esc("N") + Chr(0) + " \b");
+                            Esc("D") + Chr(90) + Chr(180) + Chr(0) + Esc("C") + Chr(6) + Esc("N") +
+                            Chr(0) + " \b");
 }
 
 TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {
