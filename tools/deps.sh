@@ -3,7 +3,7 @@
 set -e
 need=""
 for pkg in cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev \
-           libcups2-dev tmux clang libclang-rt-14-dev; do
+           libcups2-dev cups tmux clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need="$need $pkg"
 done
 [ -z "$need" ] && exit 0
