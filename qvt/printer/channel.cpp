@@ -82,12 +82,11 @@ void ClosePrintChannel() {
 
 int16_t SendToPrinter(int16_t channel, const std::string& text) {
   PrintFault = 0;
+  if (text.empty()) return 0;
   DeviceErrorTrap trap;
-  // One character at a time, so a device error stops the output at a known character.
-  for (char c : text) {
-    if (PrintFault != 0) break;
-    pc::dos::Write(channel, &c, 1);
-  }
+  // The port takes the text one character at a time and stops at the first it refuses: the
+  // characters before it are out, the rest is not sent.
+  pc::dos::Write(channel, text.data(), int32_t(text.size()));
   return PrintFault;
 }
 

@@ -21,9 +21,10 @@ void ClosePrintChannel();
 // directory + base + "." + the first three digits from 000 up that name no file yet; empty
 // when 000 to 999 all exist.
 std::string NextSpoolName(const std::string& base, const std::string& directory);
-// Writes the text to the channel one character at a time and stops at the first device error
-// (time-out, fault, out of paper, drive not ready), which sounds effect 6 and sets
-// PrintFault. Returns PrintFault: 0 when every character went out, else -1.
+// Writes the text to the channel and stops at the first device error (time-out, fault, out
+// of paper, drive not ready): the characters before it are out, the rest is not sent. The
+// error sounds effect 6 and sets PrintFault. Returns PrintFault: 0 when every character went
+// out, else -1.
 int16_t SendToPrinter(int16_t channel, const std::string& text);
 // No channel open, as at a program start.
 void ForgetPrintChannel();

@@ -1,7 +1,6 @@
 // Style marks and national characters in label lines, for both printer types.
 #include "qvt/printer/translate.h"
 
-#include <algorithm>
 #include <array>
 
 #include "qvt/printer/styles.h"
@@ -30,16 +29,26 @@ bool IsDigit(const std::string& text, size_t i) {
   return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
+// Where each byte stands in the table; -1 for a byte it does not hold.
+constexpr std::array<int8_t, 256> NationalIndex() {
+  std::array<int8_t, 256> index{};
+  index.fill(-1);
+  for (size_t i = 0; i < NationalTable.size(); ++i) index[NationalTable[i].byte] = int8_t(i);
+  return index;
+}
+constexpr std::array<int8_t, 256> kNationalIndex = NationalIndex();
+
 std::string NationalCharacters(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    auto found = std::find_if(NationalTable.begin(), NationalTable.end(),
-                              [c](const NationalCharacter& n) { return n.byte == uint8_t(c); });
-    if (found == NationalTable.end())
+    const int8_t i = kNationalIndex[uint8_t(c)];
+    if (i < 0) {
       out += c;
-    else
-      out += std::string{kEsc, 'R', char(found->set), char(found->code), kEsc, 'R', 0};
+      continue;
+    }
+    const NationalCharacter& n = NationalTable[size_t(i)];
+    out += std::string{kEsc, 'R', char(n.set), char(n.code), kEsc, 'R', 0};
   }
   return out;
 }
