@@ -140,7 +140,9 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
         }
       }
     }
-    // The Epson skips the gap itself, by its form length and skip-over-perforation.
+    // The Epson skips the gap itself, by its form length and skip-over-perforation. The
+    // LaserJet gets it also after the row without labels that ends a job whose last row was
+    // full.
     if (PrinterType == 1)
       for (int16_t n = 0; n < run.LineGap; ++n) SendToPrinter(PrintChannel, kCrLf);
   }

@@ -9,7 +9,9 @@
 
 #include "platform/mcb.h"
 #include "platform/memory.h"
+#include "platform/pc.h"
 #include "printrun_fixture.h"
+#include "qvt/app/startup.h"
 #include "qvt/printer/channel.h"
 #include "qvt/printer/styles.h"
 
@@ -116,6 +118,23 @@ TEST_F(PrintRun, LaserJetSevenLabelsFourAcross) {
   expected +=
       Esc("&a5L") + "6" + Esc("&a17L") + "6" + Esc("&a29L") + "6" + Esc("9\r\n") + "\r\n\r\n";
   EXPECT_EQ(Received(), expected);  // shorter than a page: no form feed
+}
+
+// Started with "/lj /m3 /v7.5" in small letters: the LaserJet set, its top margin and its
+// vertical motion index in the run's initialisation. A job that fills its last row exactly
+// ends with a row of no labels, which still gets its gap.
+TEST_F(PrintRun, TheCommandLineChoosesTheLaserJetWithMarginAndMotion) {
+  pc::SetCommandTail("/lj /m3 /v7.5");
+  qvt::StartUp();
+  UseLayout({"10", "02", "05", "01", "02", "01", "00", "1"});
+  OpenFile({{"LEE", {"Ann Lee"}}});
+  Answer("c");
+  EXPECT_TRUE(Print());
+  EXPECT_EQ(Received(), Esc("E") + Esc("&l3E") + Esc("&l7.5C") + Esc("&l0O") + Esc("(10U") +
+                            Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") + Esc("(s0B") +
+                            Esc("(s3T") + Esc("&d@") + Esc("&l3F") + Esc("&a5L") + "Ann Lee" +
+                            Esc("9\r\n") + Esc("&a5L") + Esc("9\r\n") + "\r\n" + "\r\n");
+  pc::SetCommandTail("");
 }
 
 // The two page-filling plans through whole runs: the text length set up, the rows sent, and
