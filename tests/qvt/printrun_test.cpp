@@ -229,6 +229,28 @@ TEST_F(PrintRun, EscInThePauseBoxAfterAFaultCancelsWithoutAFormFeed) {
   EXPECT_EQ(Text(12, 43, 10), std::string(10, ' '));  // the box is closed
 }
 
+// A real printer device that takes nothing: once the port's block of 4096 bytes cannot be
+// written the run stops in the pause box with the printer not ready, and Esc ends it.
+TEST_F(PrintRun, ADeviceThatTakesNothingStopsTheRunInThePauseBox) {
+  pc::Machine().lpt[0].target = "device:/dev/full";
+  pc::printer::Reset();
+  UseLayout({"40", "05", "00", "01", "02", "01", "00", "1"});
+  const std::string line(40, 'x');
+  OpenFile({{"LEE", {line, line, line, line, line}}});  // 99 copies: some 20000 bytes
+  Answer("c", {"", "99"});
+  script->Pause(20).Key(keys::kEsc);  // after the fault's sound, within the port's idle time
+  bool paused = false;
+  std::string state;
+  OnKey([&](const pc::kbd::KeyEvent&) {
+    paused = PauseBoxShown();
+    state = Text(25, 43, int(qvt::UiText[134].size()));
+  });
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(state, qvt::UiText[134]);
+  EXPECT_TRUE(Showing(7));
+}
+
 // A key while printing: the pause box comes after the line that was being sent. Enter goes
 // on; Esc sends a form feed and cancels.
 TEST_F(PrintRun, AKeyPausesAfterTheCurrentLine) {
