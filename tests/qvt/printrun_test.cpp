@@ -81,6 +81,8 @@ TEST_F(PrintRun, LaserJetPagePlans) {
       {"100 labels of 8 lines, 1 across", 6, 2, 1, 0, 100, 64, true},
       {"landscape, 3 labels of 40 lines", 10, 30, 1, 0x0800, 3, 40, true},
       {"exactly one page", 6, 0, 1, 0, 11, 66, true},
+      // 300 x 99 labels of 40 lines: a job far longer than 16 bits can count.
+      {"the largest job", 10, 30, 1, 0, 29700, 40, true},
   };
   for (const auto& c : cases) {
     qvt::LabelFormatRecord run;
