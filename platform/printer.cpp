@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/printer_cups.h"
 #include "platform/printer_targets.h"
 
 namespace pc::printer {
@@ -121,6 +122,7 @@ Simulated& Sim(int port) {
 }
 
 void Reset() {
+  CupsReset();
   for (size_t i = 0; i < g_ports.size(); ++i) {
     Port& p = g_ports[i];
     EndJob(p);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/printer_cups.h"
+
 namespace pc::printer {
 
 namespace {
@@ -88,7 +90,8 @@ uint8_t TargetStatus(const Target& t) {
       // An unplugged printer's device node is gone: the port has nothing attached.
       if (t.fd < 0 && ::access(t.path.c_str(), W_OK) != 0) return kNothingAttached;
       return t.failed ? kFault : kReady;
-    case Target::Kind::Cups:  // jobs for a CUPS queue are not submitted yet
+    case Target::Kind::Cups:
+      return CupsStatus(t.path);
     case Target::Kind::None:
       break;
   }
@@ -107,6 +110,10 @@ bool TargetAccept(Target& t, uint8_t byte) {
     t.lost = false;
     return false;
   }
+  if (t.kind == Target::Kind::Cups) {  // the job goes to the queue whole when it ends
+    t.pending += char(byte);
+    return true;
+  }
   if (t.fd < 0) t.fd = OpenJob(t);
   t.failed = t.fd < 0 || (t.pending.size() >= kBlockSize && !WritePending(t));
   if (t.failed) return false;
@@ -116,6 +123,7 @@ bool TargetAccept(Target& t, uint8_t byte) {
 
 void TargetEndJob(Target& t) {
   bool written = true;
+  if (t.kind == Target::Kind::Cups && !t.pending.empty()) CupsEndJob(t.path, t.pending);
   if (t.fd >= 0) {
     written = WritePending(t);
     written = ::close(t.fd) == 0 && written;

@@ -1,9 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the suite builds and tests with, when they are missing.
+# "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels and the
+# PDF text tools, which nothing else needs.
 set -e
+packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
+          libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev"
+[ "${1:-}" = bench ] && packages="glabels poppler-utils"
 need=""
-for pkg in cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev \
-           libcups2-dev libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev; do
+for pkg in $packages; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need="$need $pkg"
 done
 [ -z "$need" ] && exit 0

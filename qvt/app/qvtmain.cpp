@@ -7,7 +7,8 @@
 #include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/channel.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/clipboard.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
@@ -18,6 +19,7 @@ namespace qvt {
 void LeaveProgram() {
   FileClose(kSlotIndex);
   FileClose(kSlotData);
+  ClosePrintChannel();
   SetPrinterTimeout(PrinterPort, -1);
   SaveBlockClipboard();
   CLRROWS(1, 25, 7);

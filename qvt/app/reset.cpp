@@ -1,9 +1,9 @@
 // Resetting every module of the label program at once, from the globals up to the printer.
 #include "qvt/app/reset.h"
 
-#include "qvt/printing/printer.h"
+#include "qvt/printer/channel.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
-#include "qvt/ui/getkey.h"
 #include "qvt/ui/helphdlr.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/scnsdvr.h"
@@ -19,7 +19,7 @@ void ResetState() {
   InsertMode = 0;
   ForgetSavedTimeout();
   ForgetPrinterState();
-  SetStatusRefresh(ShowPrinterState);
+  ForgetPrintChannel();
 }
 
 }  // namespace qvt

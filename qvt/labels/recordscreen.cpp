@@ -6,6 +6,7 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/printing/printrun.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/lab7file.h"
 #include "qvt/state/state.h"
@@ -20,8 +21,6 @@ int16_t EditState = kAsStored;
 
 namespace {
 constexpr int16_t kFirstButton = 1, kLastButton = 10;
-// Printing has no screen in this program yet: its button says so.
-constexpr int16_t kMsgNotAvailable = 33;
 
 enum Button : int16_t {
   kPrevious = 1,
@@ -100,7 +99,7 @@ void RunButton(int16_t button) {
       SaveRecord();
       break;
     case kPrint:
-      MsgNum = kMsgNotAvailable;
+      PrintRun();
       break;
     case kDelete:
       DeleteRecord();

@@ -1,18 +1,27 @@
 // Print styles: the style code users type (0-96) and the style word the printer is driven
-// with.
+// with, and the Epson string that switches a printer to a style word.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace qvt {
+
+// Style word flags (its high byte): 1 italic and underlined, 2 underlined, 4 italic,
+// 8 landscape (LaserJet only). The low byte is the value of Epson's master select.
+constexpr int16_t kStyleItalicUnderlined = 1, kStyleUnderlined = 2, kStyleItalic = 4,
+                  kStyleLandscape = 8;
 
 // The master-select value of each base style 0-16; entries 17-19 are never reached.
 extern const std::array<int16_t, 20> StyleTable;
 
 // The style word of a style code, or -1 when the code is none of 0-16, 20-36, 40-56, 60-76
-// and 80-96. Its low byte is the value of Epson's master select, its high byte the flags
-// 1 italic and underlined, 2 underlined, 4 italic, 8 landscape (LaserJet only).
+// and 80-96.
 int16_t StyleWordOf(int16_t code);
+// ESC "!" and the low byte, then the attribute string of the high byte (empty without flags).
+std::string StyleSequence(int16_t word);
+// The attribute part alone: the highest of flags 4, 2 and 1 that is set wins.
+std::string StyleAttributes(int16_t word);
 
 }  // namespace qvt

@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "qvt/console/machine.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
@@ -17,8 +18,6 @@
 namespace qvt {
 
 namespace {
-
-void (*g_status_refresh)(int16_t attr) = nullptr;
 
 // A wait this many ticks (about 20 seconds) without a key shows a tip.
 constexpr int32_t kTipInterval = 360;
@@ -108,7 +107,7 @@ std::string ReadKeyText() {
 // look at the printer, or the tip (none after the counter wrapped at midnight).
 int32_t TicksToNextDuty(int32_t last_activity) {
   int32_t elapsed = int32_t(uint32_t(console::ReadTicks()) - uint32_t(last_activity));
-  int32_t ticks = g_status_refresh != nullptr ? kStatusInterval : INT32_MAX;
+  int32_t ticks = kStatusInterval;
   if (elapsed >= 0) ticks = std::min(ticks, kTipInterval + 1 - elapsed);
   return ticks;
 }
@@ -124,10 +123,6 @@ int16_t KeyCodeOf(const std::string& text) {
 }
 
 }  // namespace
-
-void SetStatusRefresh(void (*refresh)(int16_t attr)) {
-  g_status_refresh = refresh;
-}
 
 void GETKEY(int16_t& show_cursor) {
   AnswerCtrlAltDel();  // pressed while the program was busy elsewhere
@@ -162,7 +157,7 @@ void GETKEY(int16_t& show_cursor) {
       DISPMSG();
       last_activity = console::ReadTicks();
     }
-    if (g_status_refresh != nullptr) g_status_refresh(AttrText);
+    ShowPrinterState(AttrText);
     if (!KeyText.empty()) break;
     pc::kbd::IdleUntilEvent(TicksToNextDuty(last_activity));
   }

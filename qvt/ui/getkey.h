@@ -11,8 +11,5 @@ namespace qvt {
 void GETKEY(int16_t& show_cursor);
 // Installs the Ctrl+Enter and Ctrl+Alt+Del traps; once, at start-up.
 void KEYTRAPS();
-// What every turn of the wait redraws on row 25 in the given colour: the printer state. The
-// printer module stands above the screens, so the program plugs it in when it resets.
-void SetStatusRefresh(void (*refresh)(int16_t attr));
 
 }  // namespace qvt

@@ -1,6 +1,7 @@
 // The parallel ports: BIOS data, status from the targets, device errors, jobs and their targets.
 #include "platform/printer.h"
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -114,7 +115,8 @@ TEST_F(PrinterPort, StatusComesFromTheTarget) {
       {"fault", "sim", [] { Sim(0).fault = true; }, 0x98, 0x98},
       {"nothing attached", "none", [] {}, 0x30, 0x31},
       {"device that is not there", "device:" + (dir_ / "lp0").string(), [] {}, 0x30, 0x31},
-      {"CUPS queue (not served yet)", "cups:labels", [] {}, 0x30, 0x31},
+      {"CUPS queue on a server that is not there", "cups:labels",
+       [this] { cupsSetServer((dir_ / "no-cups.sock").c_str()); }, 0x08, 0x09},
       {"file", "file:" + (dir_ / "out.prn").string(), [] {}, 0x90, 0x90},
       {"spool directory", "spool:" + (dir_ / "spool").string(), [] {}, 0x90, 0x90},
   };
@@ -128,6 +130,7 @@ TEST_F(PrinterPort, StatusComesFromTheTarget) {
     EXPECT_EQ(Sim(0).received, c.target == "sim" && c.after_send == 0x90 ? "x" : "");
     EndIdleJobs(true);
   }
+  cupsSetServer(nullptr);
 }
 
 TEST_F(PrinterPort, DeviceWriteRaisesThePrintersError) {

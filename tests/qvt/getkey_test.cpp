@@ -15,7 +15,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"
 
@@ -130,22 +130,14 @@ TEST_F(GetKey, TwoTipsInFortyIdleSecondsAndTheLastStaysUntilTheKey) {
 TEST_F(GetKey, AnIdleWaitWakesOnlyForThePrinterStateAndTheTip) {
   // Thirty idle seconds: a look at the printer about once a second and the tip, nothing in
   // between (every wake-up presents the screen once).
-  struct Case {
-    bool status_row;
-    int fewest, most;
-  } cases[] = {{true, 30, 36}, {false, 1, 4}};
-  for (const Case& c : cases) {
-    qvt::SetStatusRefresh(c.status_row ? qvt::ShowPrinterState : nullptr);
-    at_key.clear();
-    script->Pause(546).Key({0x1E61});
-    int before = script->Presents();
-    EXPECT_EQ(Get(), 'a');
-    int wakeups = script->Presents() - before;
-    EXPECT_GE(wakeups, c.fewest) << c.status_row;
-    EXPECT_LE(wakeups, c.most) << c.status_row;
-    ASSERT_EQ(at_key.size(), 1u);
-    EXPECT_TRUE(ShowsTip(at_key[0].message)) << c.status_row;
-  }
+  script->Pause(546).Key({0x1E61});
+  int before = script->Presents();
+  EXPECT_EQ(Get(), 'a');
+  int wakeups = script->Presents() - before;
+  EXPECT_GE(wakeups, 30);
+  EXPECT_LE(wakeups, 36);
+  ASSERT_EQ(at_key.size(), 1u);
+  EXPECT_TRUE(ShowsTip(at_key[0].message));
 }
 
 TEST_F(GetKey, IdleTimeCountsFromEachCall) {

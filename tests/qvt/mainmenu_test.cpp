@@ -22,6 +22,7 @@
 #include "platform/video.h"
 #include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
+#include "qvt/printing/findonpath.h"
 #include "qvt/state/state.h"
 #include "screen_reader.h"
 

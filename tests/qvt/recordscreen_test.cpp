@@ -46,12 +46,14 @@ TEST_F(RecordScreen, OpensOnTheFirstRecordInKeyOrderWithItsStatus) {
   EXPECT_EQ(Text(22, 2, int(qvt::UiText[160].size())), qvt::UiText[160]);
 }
 
-TEST_F(RecordScreen, ButtonsRunTheirCommandsAndThePrintButtonIsNotThereYet) {
-  script->Type("n\r").Pause(1).Type("n\r").Pause(1).Type("p\r");
+// The print button opens the print box, here left at once with Esc.
+TEST_F(RecordScreen, ButtonsRunTheirCommands) {
+  script->Type("n\r").Pause(1).Type("n\r").Pause(1).Type("p\r").Pause(1).Key(keys::kEsc);
   EXPECT_FALSE(RunScreen());
   EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  3 /  3");
   EXPECT_EQ(Text(6, 14, 5), "Carol");
-  EXPECT_TRUE(Showing(33));
+  EXPECT_FALSE(WasShown(33));
+  EXPECT_EQ(Text(18, 4, 20), std::string(20, ' '));
   // The bar comes back on the button used last.
   EXPECT_EQ(Attr(24, 53), qvt::AttrField);
 }

@@ -1,6 +1,7 @@
 // The search along the DOS PATH for a file the program needs beside it.
+#include "qvt/printing/findonpath.h"
+
 #include "platform/machine.h"
-#include "qvt/app/mainmenu.h"
 #include "qvt/console/files.h"
 #include "qvt/console/strings.h"
 

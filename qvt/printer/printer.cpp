@@ -1,5 +1,5 @@
 // PRINTER: the port's time-out, its state and the print queue's, the printer state on row 25.
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 
 #include "platform/memory.h"
 #include "qvt/console/machine.h"

@@ -1,0 +1,128 @@
+// The print run at full load: 300 marked labels of three lines, 99 copies each, four across,
+// Epson, straight to LPT1 on a spool target (a real directory), from the answer in the print
+// box to the last byte on the disk. Reports the labels and the bytes per second.
+//
+//   build/bench/print_run [--benchmark_...]      (BENCH_PRINT_DIR: where the spool goes)
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/printer.h"
+#include "qvt/app/startup.h"
+#include "qvt/labels/labelstore.h"
+#include "qvt/labels/recordscreen.h"
+#include "qvt/printing/printrun.h"
+#include "qvt/state/filer.h"
+#include "qvt/state/state.h"
+#include "qvt/ui/fields.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kLabels = 300, kCopies = 99;
+
+std::string Shipped(const std::string& name) {
+  std::ifstream in(std::string(BENCH_DATA_DIR "/") + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A machine with C:\QVT and the shipped files, LPT1 on a spool directory, and the label file
+// C:\QVT\BENCH of 300 marked labels open on the record screen.
+fs::path Prepare(const fs::path& top) {
+  fs::remove_all(top);
+  fs::create_directories(top / "c/QVT");
+  for (const char* name : {"QVT.CFG", "QVT44.DIC"})
+    std::ofstream(top / "c/QVT" / name) << Shipped(name);
+  pc::BootForTest();
+  pc::Machine().drives['C'].host = (top / "c").string();
+  pc::Machine().lpt[0].target = "spool:" + (top / "printed").string();
+  pc::dos::Reset();
+  pc::printer::Reset();
+  pc::dos::ChangeDir("C:\\QVT");
+  pc::UseHeadless();
+  qvt::StartUp();
+  const std::string layout[][2] = {{"2", "30"}, {"3", "03"}, {"4", "00"},  {"5", "01"},
+                                   {"6", "02"}, {"7", "01"}, {"23", "00"}, {"24", "4"}};
+  for (const auto& [field, value] : layout) qvt::SetField(int16_t(std::stoi(field)), value);
+  qvt::ApplyLayout();
+  qvt::LabelDir = "C:\\QVT\\";
+  qvt::LabelName = "BENCH";
+  std::ofstream(top / "c/QVT/BENCH.LBL", std::ios::binary) << qvt::FileHeaderLine() << "\r\n";
+  qvt::RecordCount = 0;
+  for (int n = 1; n <= kLabels; ++n) {
+    const std::string number = std::to_string(n);
+    qvt::SetField(8, "Customer " + number);
+    qvt::SetField(9, number + " High Street");
+    qvt::SetField(10, "Town " + number);
+    ++qvt::RecordCount;
+    qvt::AppendRecord("K" + std::string(4 - number.size(), '0') + number, qvt::RecordCount);
+  }
+  qvt::SortIndex();
+  for (int n = 1; n <= kLabels; ++n)
+    qvt::IndexAddresses[size_t(n)] = -qvt::IndexAddresses[size_t(n)];
+  qvt::CurrentRecord = 1;
+  qvt::ReadRecord(1);
+  return top / "printed";
+}
+
+// What reached the spool directory, all its jobs together.
+std::string Printed(const fs::path& dir) {
+  std::string bytes;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), {});
+  }
+  return bytes;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void PrintRun(benchmark::State& state) {
+  const char* where = std::getenv("BENCH_PRINT_DIR");
+  const fs::path top = fs::path(where ? where : fs::temp_directory_path().string()) /
+                       ("qvt-print-bench-" + std::to_string(getpid()));
+  const fs::path printed = Prepare(top);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(printed);
+    // The print box: the marked labels, margin as stored, 99 copies, style as stored, 4 across.
+    pc::Headless& keys = pc::UseHeadless();
+    keys.Pause(1).Type("m\r").Pause(1).Type("\r").Pause(1).Type("99").Key(pc::keys::kCtrlEnter);
+    keys.Pause(1).Type("\r").Pause(1).Type("4").Key(pc::keys::kCtrlEnter);
+    state.ResumeTiming();
+    qvt::PrintRun();
+    pc::printer::EndIdleJobs(true);  // the spool file closed, as at the end of the job
+    state.PauseTiming();
+    const std::string out = Printed(printed);
+    bytes = int64_t(out.size());
+    // Every label on the paper, or the figures mean nothing.
+    if (qvt::MsgNum != 0 || Count(out, "Customer ") != size_t(kLabels * kCopies))
+      state.SkipWithError("not every label was printed");
+    state.ResumeTiming();
+  }
+  state.counters["labels"] = kLabels * kCopies;
+  state.counters["bytes"] = double(bytes);
+  state.counters["bytes_per_second"] =
+      benchmark::Counter(double(bytes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["labels_per_second"] =
+      benchmark::Counter(kLabels * kCopies, benchmark::Counter::kIsIterationInvariantRate);
+  fs::remove_all(top);
+}
+BENCHMARK(PrintRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

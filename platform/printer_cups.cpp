@@ -1,0 +1,103 @@
+// Printer ports on CUPS queues: the queue's state, cached for a second, and raw jobs.
+#include "platform/printer_cups.h"
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <map>
+
+#include "platform/printer_targets.h"
+
+namespace pc::printer {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// The keyboard wait asks for the status at every turn; the server need not hear of each.
+constexpr auto kStatusLife = std::chrono::seconds(1);
+// A server that does not answer within this long counts as gone: the program must not hang.
+constexpr int kConnectMilliseconds = 3000;
+constexpr double kAnswerSeconds = 10;
+
+struct Queue {
+  bool asked = false;
+  Clock::time_point when;
+  bool ready = false;
+  std::string held;  // jobs the server could not take yet, in the order they were printed
+};
+std::map<std::string, Queue> g_queues;
+
+bool Option(const cups_dest_t* dest, const char* name, const char* value) {
+  const char* v = cupsGetOption(name, dest->num_options, dest->options);
+  return v != nullptr && std::string(v) == value;
+}
+
+// A connection of its own for each question: one kept open would stay broken after the server
+// went away and came back.
+struct Connection {
+  Connection()
+      : http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                          kConnectMilliseconds, nullptr)) {
+    if (http != nullptr) httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
+  }
+  ~Connection() { httpClose(http); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  http_t* http;
+};
+
+bool AskReady(const std::string& name) {
+  Connection c;
+  if (c.http == nullptr) return false;
+  cups_dest_t* dest = cupsGetNamedDest(c.http, name.c_str(), nullptr);
+  if (dest == nullptr) return false;
+
+  // IPP printer states: 3 idle, 4 processing, 5 stopped.
+  const bool ready = (Option(dest, "printer-state", "3") || Option(dest, "printer-state", "4")) &&
+                     Option(dest, "printer-is-accepting-jobs", "true");
+  cupsFreeDests(1, dest);
+  return ready;
+}
+
+// One job, one raw document: the bytes reach the printer exactly as the program sent them.
+bool Submit(const std::string& name, const std::string& bytes) {
+  Connection c;
+  if (c.http == nullptr) return false;
+  const int job = cupsCreateJob(c.http, name.c_str(), "QVT", 0, nullptr);
+  if (job == 0) return false;
+  bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", CUPS_FORMAT_RAW, 1) ==
+            HTTP_STATUS_CONTINUE;
+  if (ok) {
+    ok = cupsWriteRequestData(c.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    // Finished in any case: it reads the server's answer to the request.
+    ok = cupsFinishDocument(c.http, name.c_str()) == IPP_STATUS_OK && ok;
+  }
+  if (!ok) cupsCancelJob2(c.http, name.c_str(), job, 0);
+  return ok;
+}
+
+}  // namespace
+
+uint8_t CupsStatus(const std::string& name) {
+  Queue& q = g_queues[name];
+  const Clock::time_point now = Clock::now();
+  if (!q.asked || now - q.when >= kStatusLife) {
+    q.asked = true;
+    q.when = now;
+    q.ready = AskReady(name);
+    if (q.ready && !q.held.empty() && Submit(name, q.held)) q.held.clear();
+  }
+  return q.ready && q.held.empty() ? kReady : kOffline;
+}
+
+void CupsEndJob(const std::string& name, const std::string& bytes) {
+  Queue& q = g_queues[name];
+  q.held += bytes;
+  if (Submit(name, q.held)) q.held.clear();
+}
+
+void CupsReset() {
+  g_queues.clear();
+}
+
+}  // namespace pc::printer

@@ -1,0 +1,128 @@
+// The Epson and LaserJet initialisation strings and the column positions of a print run.
+#include "qvt/printer/printersetup.h"
+
+#include <optional>
+#include <vector>
+
+#include "qvt/console/machine.h"
+#include "qvt/printer/channel.h"
+#include "qvt/printer/styles.h"
+
+namespace qvt {
+
+std::array<std::string, 5> ColumnPrefix;
+std::string LineEnd;
+
+namespace {
+
+constexpr char kEsc = 27;
+const std::string kEscStr(1, kEsc);
+constexpr int kByteLimit = 255;
+
+// The tab stops of label columns 2, 3 and 4. A stop must fit a byte; one that does not is
+// left out, which only a format of one label across can have, and it never tabs.
+std::string EpsonTabStops(const LabelFormatRecord& f) {
+  const int p = f.LabelWidth + f.ColumnGap;
+  std::string command = kEscStr + "D";
+  for (int k = 1; k <= 3; ++k)
+    if (k * p <= kByteLimit) command += char(k * p);
+  return command + '\0';
+}
+
+std::vector<std::string> EpsonSetup(const LabelFormatRecord& f) {
+  const std::string attributes = StyleAttributes(f.StyleWord);
+  std::vector<std::string> steps = {
+      kEscStr + "@",
+      kEscStr + "l" + char(f.LeftMargin),
+      kEscStr + "!" + char(f.StyleWord & 0xFF),
+      kEscStr + "R" + '\0',
+      EpsonTabStops(f),
+      // One form per label row, and the printer itself skips the gap below it.
+      kEscStr + "C" + char(f.LinesPerLabel + f.LineGap),
+      kEscStr + "N" + char(f.LineGap),
+  };
+  if (!attributes.empty()) steps.push_back(attributes);
+  return steps;
+}
+
+// Symbol set, pitch and height, stroke weight and typeface of a master-select value.
+struct LaserFont {
+  const char *symbols, *pitch, *weight, *typeface;
+};
+LaserFont FontOf(int low_byte) {
+  switch (low_byte) {
+    case 0:
+      return {"(10U", "(s10.00h12.0v", "(s0B", "(s3T"};
+    case 1:
+      return {"(10U", "(s10.00h12.0v", "(s3B", "(s3T"};
+    case 5:
+      return {"(10U", "(s12.00h10.0v", "(s3B", "(s3T"};
+    case 8:
+      return {"(10U", "(s16.67h8.5v", "(s0B", "(s0T"};
+    case 16:
+      return {"(8U", "(s12.00h10.0v", "(s0B", "(s2T"};
+    case 17:
+      return {"(8U", "(s12.00h10.0v", "(s3B", "(s2T"};
+    case 20:
+      return {"(8U", "(s12.00h12.0v", "(s0B", "(s6T"};
+    case 21:
+      return {"(8U", "(s12.00h12.0v", "(s3B", "(s6T"};
+    case 24:
+      return {"(8U", "(s10.00h12.0v", "(s0B", "(s1T"};
+    case 32:
+      return {"(8U", "(s10.00h12.0v", "(s3B", "(s1T"};
+    default:
+      return {"(10U", "(s12.00h10.0v", "(s0B", "(s3T"};  // 4 and every other
+  }
+}
+
+// The characters after an option of the command line, at most count of them; nothing when
+// the option is not there.
+std::optional<std::string> OptionValue(const std::string& option, size_t count) {
+  const size_t at = CommandLine.find(option);
+  if (at == std::string::npos) return std::nullopt;
+  return CommandLine.substr(at + option.size(), count);
+}
+
+std::vector<std::string> LaserJetSetup(const LabelFormatRecord& f, int16_t text_length) {
+  std::vector<std::string> steps = {kEscStr + "E"};
+  if (auto margin = OptionValue("/M", 1)) steps.push_back(kEscStr + "&l" + *margin + "E");
+  if (auto motion = OptionValue("/V", 5)) steps.push_back(kEscStr + "&l" + *motion + "C");
+  const int16_t flags = int16_t(f.StyleWord >> 8);
+  const LaserFont font = FontOf(f.StyleWord & 0xFF);
+  const std::string orientation = kEscStr + (flags & kStyleLandscape ? "&l1O" : "&l0O");
+  const std::string italic = kEscStr + (flags & kStyleItalic ? "(s1S" : "(s0S");
+  const bool underlined = flags & (kStyleItalicUnderlined | kStyleUnderlined);
+  const std::string underline = kEscStr + (underlined ? "&d3D" : "&d@");
+  steps.push_back(orientation + kEscStr + font.symbols + kEscStr + "(s0P" + kEscStr + font.pitch +
+                  italic + kEscStr + font.weight + kEscStr + font.typeface + underline);
+  steps.push_back(kEscStr + "&l" + std::to_string(text_length) + "F");
+  return steps;
+}
+
+}  // namespace
+
+void PreparePositions(const LabelFormatRecord& format) {
+  const int pitch = format.LabelWidth + format.ColumnGap;
+  for (int k = 1; k <= 4; ++k) {
+    if (PrinterType == 1)
+      ColumnPrefix[size_t(k)] =
+          kEscStr + "&a" + std::to_string(format.LeftMargin + (k - 1) * pitch) + "L";
+    else
+      ColumnPrefix[size_t(k)] = k > 1 && format.ColumnGap != 0 ? "\t" : "";
+  }
+  LineEnd = PrinterType == 1 ? kEscStr + "9\r\n" : std::string("\r\n");
+}
+
+int16_t PrinterSetup(int16_t channel, const LabelFormatRecord& format, int16_t text_length) {
+  const std::vector<std::string> steps =
+      PrinterType == 1 ? LaserJetSetup(format, text_length) : EpsonSetup(format);
+  for (const std::string& step : steps)
+    if (SendToPrinter(channel, step) != 0) return -1;
+  // A printer straight on the port gets a blank and a backspace through the BIOS first; what
+  // it answers is not used.
+  if (PrinterType == 0 && SpoolFileName.empty()) console::PrinterProbe(PrinterPort);
+  return 0;
+}
+
+}  // namespace qvt

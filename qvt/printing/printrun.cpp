@@ -1,0 +1,225 @@
+// The print run: its checks, the printer's initialisation, the rows of labels with their
+// copies in order, pausing and cancelling, and the end of the job.
+#include "qvt/printing/printrun.h"
+
+#include <algorithm>
+
+#include "platform/keyboard.h"
+#include "qvt/labels/labelstore.h"
+#include "qvt/labels/recordscreen.h"
+#include "qvt/printer/channel.h"
+#include "qvt/printer/printer.h"
+#include "qvt/printer/printersetup.h"
+#include "qvt/printer/translate.h"
+#include "qvt/printing/findonpath.h"
+#include "qvt/ui/butthlr.h"
+#include "qvt/ui/dispmsg.h"
+#include "qvt/ui/screen.h"
+
+namespace qvt {
+
+namespace {
+
+constexpr int16_t kMsgCancelled = 7, kMsgSettingsInvalid = 9,
+                  kMsgNotReady = 10, kMsgNoSpoolName = 33, kMsgQueueFull = 51,
+                  kMsgNoQueueProgram = 53;
+constexpr int16_t kEsc = 27, kPrintButton = 8;
+constexpr int32_t kPortraitLines = 66, kLandscapeLines = 45;
+const std::string kFormFeed = "\f", kCrLf = "\r\n";
+
+// With the queue in use the run starts only when the queue has room and its program is
+// there to hand the spool file to.
+bool QueueCanTakeAJob() {
+  if (QueueSegment == 0) return true;
+  if (QueueFlag(1)) {
+    MsgNum = kMsgQueueFull;
+    return false;
+  }
+  if (FindOnPath("PRQUEUE.COM").empty()) {
+    MsgNum = kMsgNoQueueProgram;
+    return false;
+  }
+  return true;
+}
+
+bool Within(int16_t v, int16_t min, int16_t max) {
+  return v >= min && v <= max;
+}
+
+bool FormatValid(const LabelFormatRecord& f) {
+  return SettingsValid == -1 && Within(f.LabelWidth, 1, 60) && Within(f.LinesPerLabel, 1, 10) &&
+         Within(f.LeftMargin, 0, 99) && Within(f.LineGap, 0, 30) && Within(f.ColumnGap, 0, 99) &&
+         Within(f.Copies, 1, 99) && f.StyleWord >= 0 && Within(f.LabelsAcross, 1, 4);
+}
+
+// The labels still to print, record by record, and where the run stands in them.
+struct Job {
+  std::vector<int16_t> copies = std::vector<int16_t>(kMaxRecords + 1, 0);  // CopyCount
+  int16_t next = -1;        // the next record to print; -1 when none is left
+  int16_t last_loaded = 0;  // the record whose lines are in the form
+  int32_t labels = 0;       // copies x records
+};
+
+Job MakeJob(bool marked, int16_t copies) {
+  Job job;
+  if (!marked) {
+    job.copies[size_t(CurrentRecord)] = copies;
+    job.next = job.last_loaded = CurrentRecord;  // its lines are on the screen already
+    job.labels = copies;
+    return job;
+  }
+  for (int16_t n = RecordCount; n >= 1; --n) {
+    if (IndexAddresses[size_t(n)] >= 0) continue;
+    job.copies[size_t(n)] = copies;
+    job.next = n;
+    job.labels += copies;
+  }
+  return job;
+}
+
+// The next label of the job into column k of the grid: its record loaded and shown when it is
+// not the one in the form, one copy counted off.
+void TakeLabel(Job& job, const LabelFormatRecord& run, std::vector<std::vector<std::string>>& grid,
+               size_t k) {
+  if (job.next != job.last_loaded) {
+    CurrentRecord = job.next;
+    ReadRecord(CurrentRecord);
+    ShowStatus();
+    job.last_loaded = job.next;
+  }
+  if (--job.copies[size_t(job.next)] == 0) {
+    int16_t n = job.next;
+    while (n <= RecordCount && job.copies[size_t(n)] == 0) ++n;
+    job.next = n <= RecordCount ? n : int16_t(-1);
+  }
+  for (int16_t line = 1; line <= run.LinesPerLabel; ++line) {
+    std::string text = FieldValues[size_t(7 + line)];
+    text.erase(text.find_last_not_of(' ') + 1);
+    grid[size_t(line)][k] = text;
+  }
+}
+
+// Sends the rows of the job; false when the run was cancelled or the printer could not be
+// reached, with the message posted.
+bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
+  const size_t across = size_t(run.LabelsAcross);
+  std::vector<std::vector<std::string>> grid(size_t(run.LinesPerLabel) + 1,
+                                             std::vector<std::string>(across + 1));
+  for (bool done = false; !done;) {
+    if (!channel_ready) {
+      MsgNum = kMsgNotReady;
+      return false;
+    }
+    size_t filled = 0;
+    while (filled < across) {
+      if (job.next == -1) {
+        done = true;
+        break;
+      }
+      TakeLabel(job, run, grid, ++filled);
+    }
+    for (int16_t line = 1; line <= run.LinesPerLabel; ++line) {
+      const std::vector<std::string> labels(grid[size_t(line)].begin() + 1,
+                                            grid[size_t(line)].begin() + 1 + long(filled));
+      // A device error leaves the rest of its line unsent; Enter goes on with the next line.
+      if (SendToPrinter(PrintChannel, RowLine(labels, run)) != 0) {
+        ShowPrinterState(AttrText);
+        PausePrint();
+        if (KeyCode == kEsc) {
+          MsgNum = kMsgCancelled;
+          return false;
+        }
+      }
+      if (pc::kbd::PeekKey() >= 0) {
+        pc::kbd::ReadKey();  // it only asks for the pause
+        PausePrint();
+        if (KeyCode == kEsc) {
+          SendToPrinter(PrintChannel, kFormFeed);
+          MsgNum = kMsgCancelled;
+          return false;
+        }
+      }
+    }
+    // The Epson skips the gap itself, by its form length and skip-over-perforation. The
+    // LaserJet gets it also after the row without labels that ends a job whose last row was
+    // full.
+    if (PrinterType == 1)
+      for (int16_t n = 0; n < run.LineGap; ++n) SendToPrinter(PrintChannel, kCrLf);
+  }
+  return true;
+}
+
+// Everything from the checks to the end of the job; the message is posted on the way.
+void PrintLabels() {
+  if (!QueueCanTakeAJob()) return;
+  bool marked = false;
+  LabelFormatRecord run;
+  if (!AskPrintBox(marked, run)) return;
+  HelpContext = 0;
+  if (!FormatValid(run)) {
+    MsgNum = kMsgSettingsInvalid;
+    return;
+  }
+  if (CheckPrinter() != 0) {
+    MsgNum = kMsgNotReady;
+    return;
+  }
+  if (PrintChannel == 0) PrintChannel = OpenPrintChannel();
+  if (PrintChannel == 0 && QueueSegment != 0 && SpoolFileName.empty()) {
+    MsgNum = kMsgNoSpoolName;  // QVTPRINT.000 to .999 all exist: none is overwritten
+    return;
+  }
+  PreparePositions(run);
+  Job job = MakeJob(marked, run.Copies);
+  const PagePlan plan = PrinterType == 1 ? PlanPages(run, job.labels) : PagePlan{};
+  const bool channel_ready = PrintChannel != 0;
+  if (channel_ready) PrinterSetup(PrintChannel, run, plan.text_length);
+  DrawButton(kPrintButton, AttrField);
+  const bool finished = PrintRows(job, run, channel_ready);
+  if (PrinterType == 1 && plan.page_full && finished) SendToPrinter(PrintChannel, kFormFeed);
+}
+
+// A spool file is closed after its run and goes to the print queue, unless a message stands.
+void HandOverSpoolFile() {
+  if (SpoolFileName.empty() || PrintChannel == 0) return;
+  ClosePrintChannel();
+  // Without the queue program the spool file stays on the disk.
+  if (MsgNum == 0) MsgNum = kMsgNoQueueProgram;
+  SpoolFileName.clear();
+}
+
+}  // namespace
+
+PagePlan PlanPages(const LabelFormatRecord& run, int32_t labels) {
+  const int32_t page_lines = run.StyleWord >> 8 & 8 ? kLandscapeLines : kPortraitLines;
+  const int32_t rows = (labels + run.LabelsAcross - 1) / run.LabelsAcross;
+  const int32_t height = run.LinesPerLabel + run.LineGap;
+  const int32_t job_lines = height * rows;
+  const int32_t pages = std::max(1, job_lines / page_lines);
+  int32_t n = std::max(1, rows / pages), text_length = 0;
+  do {
+    text_length = height * n--;
+  } while (text_length > page_lines);
+  return {int16_t(text_length), job_lines >= page_lines};
+}
+
+std::string RowLine(const std::vector<std::string>& labels, const LabelFormatRecord& run) {
+  if (labels.empty()) return {};
+  std::string text;
+  for (size_t k = 1; k <= labels.size(); ++k) {
+    const std::string& label = labels[k - 1];
+    text += ColumnPrefix[k] + TranslateForPrinter(label, run.StyleWord);
+    if (k < labels.size() && ColumnPrefix[k + 1].empty())
+      text.append(size_t(std::max(0, run.LabelWidth - PrintedLength(label, run.StyleWord))), ' ');
+  }
+  return text + LineEnd;
+}
+
+void PrintRun() {
+  PrintLabels();
+  HandOverSpoolFile();
+  CLRROWS(16, 23, AttrBackdrop);
+  DISPMSG();
+}
+
+}  // namespace qvt

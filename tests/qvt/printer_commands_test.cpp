@@ -1,0 +1,184 @@
+// The bytes of the command sets: style words and their Epson strings, style marks and
+// national characters in label lines, column prefixes, and the Epson and LaserJet
+// initialisation as it reaches the port.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "printer_fixture.h"
+#include "qvt/printer/printersetup.h"
+#include "qvt/printer/styles.h"
+#include "qvt/printer/translate.h"
+
+namespace {
+
+using qvttest::Chr;
+using qvttest::Esc;
+
+TEST(StyleWords, EachCodeGivesItsWordAndCodesBetweenTheRangesNone) {
+  const struct {
+    int16_t code, word;
+  } cases[] = {{0, 0},       {16, 56}, {17, -1},     {19, -1},     {20, 0x0400},
+               {36, 0x0438}, {37, -1}, {45, 0x0210}, {61, 0x0101}, {80, 0x0800},
+               {96, 0x0838}, {97, -1}, {-1, -1},     {100, -1}};
+  for (const auto& c : cases) EXPECT_EQ(qvt::StyleWordOf(c.code), c.word) << c.code;
+}
+
+TEST(StyleWords, TheHighestFlagChoosesTheAttributes) {
+  EXPECT_EQ(qvt::StyleSequence(0x0101), Esc("!") + Chr(1) + Esc("4") + Esc("-") + Chr(1));
+  EXPECT_EQ(qvt::StyleSequence(0x0601), Esc("!") + Chr(1) + Esc("4"));  // 4 wins over 2
+  EXPECT_EQ(qvt::StyleSequence(0x0238), Esc("!") + Chr(56) + Esc("-") + Chr(1));
+  EXPECT_EQ(qvt::StyleSequence(0x0810), Esc("!") + Chr(16));  // landscape: nothing on Epson
+}
+
+class StyleMarks : public qvttest::ProgramTest {};
+
+// Each line with the run's style word 0x0004 for the reset mark: what it becomes, and whether
+// it posts message 50. A wrong mark stops the translation there: the rest stays as typed.
+TEST_F(StyleMarks, MarksBecomeEpsonStringsAndWrongOnesPostMessage50) {
+  const std::string reset = qvt::StyleSequence(0x0004);
+  const struct {
+    const char* name;
+    std::string line, printed;
+    bool wrong;
+  } cases[] = {
+      {"reset mark", "A~~B", "A" + reset + "B", false},
+      {"style code", "~45x~00y", qvt::StyleSequence(0x0210) + "x" + qvt::StyleSequence(0) + "y",
+       false},
+      {"no mark", "Plain text", "Plain text", false},
+      {"empty line", "", "", false},
+      {"single digit at the end", "A~1", "A~1", true},
+      {"mark at the very end", "AB~", "AB~", true},
+      {"letter after the tilde", "~A1", "~A1", true},
+      {"code that names no style", "x~17y", "x~17y", true},
+      {"three tildes", "~~~", reset + "~", true},
+      {"one digit", "~9", "~9", true},
+      {"marks before the wrong one are done", "~61a~7b~~", qvt::StyleSequence(0x0101) + "a~7b~~",
+       true},
+  };
+  for (const auto& c : cases) {
+    qvt::MsgNum = 0;
+    EXPECT_EQ(qvt::ApplyStyleMarks(c.line, 0x0004), c.printed) << c.name;
+    EXPECT_EQ(qvt::MsgNum, c.wrong ? 50 : 0) << c.name;
+  }
+}
+
+TEST_F(StyleMarks, AValidMarkIsDoneWhileMessage50IsStillPending) {
+  qvt::MsgNum = 50;
+  EXPECT_EQ(qvt::ApplyStyleMarks("~20", 0), qvt::StyleSequence(0x0400));
+}
+
+TEST_F(StyleMarks, PrintedLengthLeavesOutTheValidMarks) {
+  EXPECT_EQ(qvt::PrintedLength("A~~B~45C", 0), 3);
+  EXPECT_EQ(qvt::PrintedLength("A~45B~9C", 0), 5);  // from the wrong mark on all of it prints
+  EXPECT_EQ(qvt::PrintedLength("", 0), 0);
+}
+
+TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
+  const std::string german_u = Esc("R") + Chr(2) + Chr(125) + Esc("R") + Chr(0);
+  for (int16_t type : {0, 1}) {
+    qvt::PrinterType = type;
+    EXPECT_EQ(qvt::TranslateForPrinter("G\x81n", 0), "G" + german_u + "n");
+  }
+  EXPECT_EQ(qvt::TranslateForPrinter("\x9c\xed", 0), Esc("R") + Chr(3) + Chr(35) + Esc("R") +
+                                                         Chr(0) + Esc("R") + Chr(4) + Chr(92) +
+                                                         Esc("R") + Chr(0));
+  // Bytes the table does not hold, control bytes among them, pass as they are.
+  EXPECT_EQ(qvt::TranslateForPrinter(std::string("\x80\x01\x0c\xff", 4), 0),
+            std::string("\x80\x01\x0c\xff", 4));
+  // The marks first, then the characters: a style mark next to a national character.
+  EXPECT_EQ(qvt::TranslateForPrinter("~20\x84", 0),
+            qvt::StyleSequence(0x0400) + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
+}
+
+class CommandSets : public qvttest::SimPrinterTest {
+ protected:
+  void SetUp() override {
+    SimPrinterTest::SetUp();
+    format.LabelWidth = 30;
+    format.LinesPerLabel = 6;
+    format.LeftMargin = 5;
+    format.LineGap = 2;
+    format.ColumnGap = 2;
+    format.Copies = 1;
+    format.StyleWord = 0x0101;
+    format.LabelsAcross = 4;
+    qvt::PrintChannel = qvt::OpenPrintChannel();
+    ASSERT_NE(qvt::PrintChannel, 0);
+  }
+  qvt::LabelFormatRecord format;
+};
+
+TEST_F(CommandSets, LaserJetColumnsStandAtTheirCharacterColumns) {
+  qvt::PrinterType = 1;
+  qvt::PreparePositions(format);
+  EXPECT_EQ(qvt::ColumnPrefix[1], Esc("&a5L"));
+  EXPECT_EQ(qvt::ColumnPrefix[2], Esc("&a37L"));
+  EXPECT_EQ(qvt::ColumnPrefix[3], Esc("&a69L"));
+  EXPECT_EQ(qvt::ColumnPrefix[4], Esc("&a101L"));
+  EXPECT_EQ(qvt::LineEnd, Esc("9\r\n"));
+}
+
+TEST_F(CommandSets, EpsonColumnsTabOnlyWithAGap) {
+  qvt::PrinterType = 0;
+  qvt::PreparePositions(format);
+  EXPECT_EQ(qvt::ColumnPrefix[1], "");
+  for (int k = 2; k <= 4; ++k) EXPECT_EQ(qvt::ColumnPrefix[size_t(k)], "\t");
+  EXPECT_EQ(qvt::LineEnd, "\r\n");
+  format.ColumnGap = 0;
+  qvt::PreparePositions(format);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(qvt::ColumnPrefix[size_t(k)], "");
+}
+
+// Straight on the port the Epson set-up ends with the probe's blank and backspace.
+TEST_F(CommandSets, EpsonSetupOnThePort) {
+  qvt::PrinterType = 0;
+  EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
+  EXPECT_EQ(Received(), Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(1) + Esc("R") + Chr(0) +
+                            Esc("D") + Chr(32) + Chr(64) + Chr(96) + Chr(0) + Esc("C") + Chr(8) +
+                            Esc("N") + Chr(2) + Esc("4") + Esc("-") + Chr(1) + " \b");
+}
+
+// Without attribute flags there is no attribute string; a tab stop past 255 is left out, as
+// only a format of one label across can have one (wider ones are refused before printing).
+TEST_F(CommandSets, EpsonSetupWithoutAttributesAndWithAStopPastAByte) {
+  qvt::PrinterType = 0;
+  format.StyleWord = 0x0010;
+  format.LabelWidth = 60;
+  format.ColumnGap = 30;
+  format.LineGap = 0;
+  EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
+  EXPECT_EQ(Received(), Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(16) + Esc("R") + Chr(0) +
+                            Esc("D") + Chr(90) + Chr(180) + Chr(0) + Esc("C") + Chr(6) + Esc("N") +
+                            Chr(0) + " \b");
+}
+
+TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {
+  qvt::PrinterType = 1;
+  qvt::CommandLine = "/LJ /M3 /V7.5";
+  EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 64), 0);
+  EXPECT_EQ(Received(), Esc("E") + Esc("&l3E") + Esc("&l7.5C") + Esc("&l0O") + Esc("(10U") +
+                            Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") + Esc("(s3B") +
+                            Esc("(s3T") + Esc("&d3D") + Esc("&l64F"));
+}
+
+// Landscape, italic and the font row of the low byte; "/V" takes at most five characters.
+TEST_F(CommandSets, LaserJetLandscapeItalicFont) {
+  qvt::PrinterType = 1;
+  qvt::CommandLine = "/LJ/V123456";
+  format.StyleWord = 0x0C18;  // landscape italic, low byte 24
+  EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 40), 0);
+  EXPECT_EQ(Received(), Esc("E") + Esc("&l12345C") + Esc("&l1O") + Esc("(8U") + Esc("(s0P") +
+                            Esc("(s10.00h12.0v") + Esc("(s1S") + Esc("(s0B") + Esc("(s1T") +
+                            Esc("&d@") + Esc("&l40F"));
+}
+
+// A failed string ends the set-up: the strings after it are not sent.
+TEST_F(CommandSets, SetupStopsAtTheFirstFailedString) {
+  qvt::PrinterType = 0;
+  Printer().paper_out_after = 4;  // ESC "@" and two bytes of the margin go out
+  EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), -1);
+  EXPECT_EQ(Received(), Esc("@") + Esc("l"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Printing through a real CUPS server: LPT1 on a raw queue whose printer is a listener of the
+// test. The labels reach it as exactly the bytes the program sent, in one job; a stopped queue
+// reads as a printer that is not ready; a job the server could not take while it was gone
+// reaches the printer once the server is back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "cups_server.h"
+#include "printrun_fixture.h"
+#include "qvt/printer/printer.h"
+
+namespace {
+
+using qvttest::Chr;
+using qvttest::Esc;
+
+const std::string kLabels = Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(0) + Esc("R") + Chr(0) +
+                            Esc("D") + Chr(12) + Chr(24) + Chr(36) + Chr(0) + Esc("C") + Chr(3) +
+                            Esc("N") + Chr(1) + " \b" + "Ann Lee\r\n1 Elm St\r\n" +
+                            "Ann Lee\r\n1 Elm St\r\n" + "Ann Lee\r\n1 Elm St\r\n";
+
+class CupsPrintRun : public qvttest::PrintRunTest {
+ protected:
+  void SetUp() override {
+    if (!qvttest::CupsServer::Available()) GTEST_SKIP() << "needs cupsd (Debian cups) and root";
+    PrintRunTest::SetUp();
+    server = std::make_unique<qvttest::CupsServer>(drive_c.string() + "-cups");
+    ASSERT_TRUE(server->Start()) << "cupsd did not come up";
+    ASSERT_TRUE(server->AddQueue("LABELS"));
+    pc::Machine().lpt[0].target = "cups:LABELS";
+    pc::printer::Reset();
+    OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
+  }
+  void TearDown() override {
+    server.reset();
+    PrintRunTest::TearDown();
+  }
+  // The queue's state is asked at most once a second: this waits until a change is seen.
+  static void LetTheStatusAge() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+  static std::string StateRow() { return Text(25, 43, int(qvt::UiText[133].size())); }
+
+  std::unique_ptr<qvttest::CupsServer> server;
+};
+
+TEST_F(CupsPrintRun, ThreeLabelsReachThePrinterAsOneRawJob) {
+  Answer("c", {"", "3"});
+  EXPECT_TRUE(Print());
+  EXPECT_EQ(qvt::MsgNum, 0);
+  pc::printer::EndIdleJobs(true);  // the program ends: the job goes to the queue
+  EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kLabels});
+}
+
+TEST_F(CupsPrintRun, AStoppedQueueIsAPrinterNotReady) {
+  qvt::ShowPrinterState(qvt::AttrText);
+  EXPECT_EQ(StateRow(), qvt::UiText[133]);
+  ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsdisable", "LABELS"}), 0);
+  LetTheStatusAge();
+  qvt::ShowPrinterState(qvt::AttrText);
+  EXPECT_EQ(StateRow(), qvt::UiText[134]);
+  Answer("c");
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(10));
+  pc::printer::EndIdleJobs(true);
+
+  // A queue that takes no jobs is not ready either, even while its printer is.
+  ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsenable", "LABELS"}), 0);
+  ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsreject", "LABELS"}), 0);
+  LetTheStatusAge();
+  EXPECT_NE(qvt::CheckPrinter(), 0);
+  EXPECT_TRUE(server->Jobs(0).empty());
+}
+
+// The server goes away after the run has started: the job cannot be submitted and is kept,
+// the port reads not ready, and once the server is back the job is printed, whole and once.
+TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
+  OnKey([&](const pc::kbd::KeyEvent&) {
+    if (qvt::FieldDefs[37].row == qvt::CurRow && qvt::FieldDefs[37].col == qvt::CurCol)
+      server->Stop();  // while the last run value is typed
+  });
+  Answer("c", {"", "3"});
+  EXPECT_TRUE(Print());
+  pc::printer::EndIdleJobs(true);
+  LetTheStatusAge();
+  EXPECT_NE(qvt::CheckPrinter(), 0);
+  qvt::ShowPrinterState(qvt::AttrText);
+  EXPECT_EQ(StateRow(), qvt::UiText[134]);
+
+  // The keyboard wait asks for the printer's state all the time; here the test asks.
+  ASSERT_TRUE(server->Start());
+  bool ready = false;
+  for (int i = 0; i < 100 && !ready; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ready = qvt::CheckPrinter() == 0;
+  }
+  EXPECT_TRUE(ready);
+  EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kLabels});
+}
+
+}  // namespace
