@@ -18,7 +18,7 @@
 #include "platform/printer.h"
 #include "qvt/app/startup.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/printing/printrun.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"

@@ -9,7 +9,7 @@
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "qvt/app/reset.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/state.h"
 
 namespace {

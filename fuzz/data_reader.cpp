@@ -18,7 +18,7 @@
 #include "qvt/app/mainmenu.h"
 #include "qvt/app/reset.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/fields.h"

@@ -1,12 +1,13 @@
 // The main menu: its screen, the bar of nine commands, their conditions and their dispatch.
 #include "qvt/app/mainmenu.h"
+#include "qvt/app/recordscreen.h"
 
 #include "qvt/app/startup.h"
 #include "qvt/console/machine.h"
 #include "qvt/console/screen.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/printing/calibrate.h"
 #include "qvt/printing/setup.h"
 #include "qvt/state/state.h"

@@ -2,7 +2,7 @@
 #include "qvt/app/startup.h"
 #include "qvt/app/reset.h"
 #include "qvt/labels/filecmds.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 
 #include <algorithm>
 #include <iterator>

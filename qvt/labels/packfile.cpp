@@ -37,7 +37,7 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/lab7file.h"
 #include "qvt/state/state.h"

@@ -10,7 +10,7 @@
 #include "qvt/console/screen.h"
 #include "qvt/console/strings.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/answer2.h"
 #include "qvt/ui/dispmsg.h"

@@ -6,7 +6,7 @@
 #include "qvt/console/machine.h"
 #include "qvt/console/screen.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/answer2.h"
 #include "qvt/ui/cint2str.h"
@@ -17,6 +17,14 @@
 #include "qvt/ui/screen.h"
 
 namespace qvt {
+
+int16_t EditState = kAsStored;
+
+bool ChangeRefused() {
+  if (ReadOnlyReason == 0) return false;
+  MsgNum = ReadOnlyReason;
+  return true;
+}
 
 namespace {
 constexpr int16_t kMsgAtEnd = 6, kMsgSaveOrDropFirst = 2;

@@ -10,7 +10,7 @@
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/config.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/answer2.h"

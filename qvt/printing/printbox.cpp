@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "qvt/console/strings.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/printer/styles.h"
 #include "qvt/printing/printrun.h"
 #include "qvt/ui/answer2.h"

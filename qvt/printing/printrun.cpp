@@ -6,7 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/printer/channel.h"
 #include "qvt/printer/printer.h"
 #include "qvt/printer/printersetup.h"

@@ -10,7 +10,7 @@
 
 #include "fixture.h"
 #include "qvt/app/mainmenu.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/language.h"
 #include "qvt/state/state.h"

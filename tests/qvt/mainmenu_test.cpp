@@ -1,7 +1,7 @@
 // The main screen and its menu, run as the whole program on the shipped configuration and
 // English language file; and the main module's helpers.
 #include "qvt/app/mainmenu.h"
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 #include "qvt/ui/screen.h"
 
 #include <gtest/gtest.h>

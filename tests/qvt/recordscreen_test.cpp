@@ -1,5 +1,5 @@
 // The record screen run with its bar of buttons from a key script, as the main menu opens it.
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The record screen: the record on the screen with its status lines, and the bar of ten
 // buttons that runs one command per choice until the exit button.
-#include "qvt/labels/recordscreen.h"
+#include "qvt/labels/records.h"
 
 #include "qvt/console/screen.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/labels/records.h"
 #include "qvt/printing/printrun.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/lab7file.h"
@@ -16,8 +17,6 @@
 #include "qvt/ui/screen.h"
 
 namespace qvt {
-
-int16_t EditState = kAsStored;
 
 namespace {
 constexpr int16_t kFirstButton = 1, kLastButton = 10;
@@ -109,12 +108,6 @@ void RunButton(int16_t button) {
   }
 }
 }  // namespace
-
-bool ChangeRefused() {
-  if (ReadOnlyReason == 0) return false;
-  MsgNum = ReadOnlyReason;
-  return true;
-}
 
 void RecordScreen() {
   for (int16_t b = kFirstButton; b <= kLastButton; ++b) ButtonDefs[size_t(b)][5] = 1;

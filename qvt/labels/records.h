@@ -1,6 +1,6 @@
-// The record screen: one record of the selected label file at a time in the line fields
-// 8-17, with the bar of ten command buttons that step, mark, find, add, save, edit, print,
-// delete and leave.
+// What the record screen does with records: one record of the selected label file at a time
+// in the line fields 8-17; stepping, marking, finding, adding, saving, editing and deleting.
+// The screen itself, with its bar of ten buttons, is qvt/app/recordscreen.h.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ enum EditStates : int16_t {
   kNewRecord = 3,
 };
 extern int16_t EditState;
-
-// Runs the record screen until its exit button; returns to the main screen.
-void RecordScreen();
 
 // Buttons 1 (previous) and 3 (next): the neighbouring record in key order.
 void StepRecord(int16_t button);
