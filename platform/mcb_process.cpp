@@ -15,6 +15,7 @@
 #include "platform/mcb_chain.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/vectors.h"
 
 namespace pc::mcb {
 
@@ -129,6 +130,7 @@ void FormatArea() {
           mem::Ptr(mem::Linear(kDosSegment, 0), (chain::kFirstBlock - kDosSegment) * 16))
     std::memset(area, 0, (chain::kFirstBlock - kDosSegment) * 16);
   chain::Format();
+  vec::Format();
 }
 
 // The name DOS puts in a program's block: its file name without the extension.
