@@ -21,6 +21,9 @@ void EndProcess();
 // (the installing run must wait for it before it ends). The blocks go back to the pool when
 // they are freed (removal) or when the resident process has died.
 void KeepResident();
+// In the resident process: whether the program's block is still its own. Removal frees it, and
+// another program may since have been given the same place.
+bool StillResident();
 // Lays out the vectors, the DOS area and the chain in private memory: what unit tests start
 // from.
 void FormatPrivate();
