@@ -104,6 +104,10 @@ void EndIdleJobs(bool at_exit) {
     if (p.in_job && (at_exit || IdleLongEnough(p))) EndJob(p);
 }
 
+void EndJob(int port) {
+  if (Port* p = Installed(port); p && p->in_job) EndJob(*p);
+}
+
 int64_t NextJobEnd() {
   int64_t end = INT64_MAX;
   for (const Port& p : g_ports)
