@@ -2,7 +2,7 @@
 # The label program's folders form one stack: each includes only the folders below it.
 # Prints every include that reaches upwards and fails when there is one.
 cd "$(dirname "$0")/.."
-layers="console state ui labels printing app"
+layers="console state printer ui labels printing app"
 status=0
 rank() { n=0; for l in $layers; do [ "$l" = "$1" ] && echo $n && return; n=$((n + 1)); done; echo 99; }
 for dir in $layers; do

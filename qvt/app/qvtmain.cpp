@@ -4,7 +4,7 @@
 #include "qvt/app/mainmenu.h"
 #include "qvt/app/startup.h"
 #include "qvt/console/screen.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/clipboard.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"

@@ -1,7 +1,7 @@
 // Resetting every module of the label program at once, from the globals up to the printer.
 #include "qvt/app/reset.h"
 
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/helphdlr.h"

@@ -19,7 +19,7 @@
 #include "qvt/console/strings.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/labelstore.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/clipboard.h"
 #include "qvt/state/config.h"
 #include "qvt/state/language.h"

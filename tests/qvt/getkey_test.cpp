@@ -15,7 +15,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"
 

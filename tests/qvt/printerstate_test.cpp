@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
 
 namespace {

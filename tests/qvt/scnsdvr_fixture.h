@@ -14,7 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "qvt/app/reset.h"
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/scnsdvr.h"

@@ -1,4 +1,4 @@
-#include "qvt/printing/printer.h"
+#include "qvt/printer/printer.h"
 
 #include "platform/memory.h"
 #include "qvt/console/machine.h"
