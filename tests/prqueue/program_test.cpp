@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "platform/vectors.h"
-#include "tests/prqueue/machine_fixture.h"
 #include "tests/prqueue/queue_fixture.h"
 
 namespace queuetest {

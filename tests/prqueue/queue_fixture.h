@@ -23,17 +23,11 @@
 #include "prqueue/prqueue.h"
 #include "prqueue/queueblock.h"
 #include "prqueue/resident.h"
+#include "tests/prqueue/machine_fixture.h"
 
 namespace queuetest {
 
 namespace fs = std::filesystem;
-
-// n bytes that differ from position to position, so that a chunk out of place shows.
-inline std::string Bytes(size_t n) {
-  std::string bytes(n, '\0');
-  for (size_t i = 0; i < n; ++i) bytes[i] = char(i * 7 + i / 251);
-  return bytes;
-}
 
 class QueueTest : public testing::Test {
  protected:
