@@ -63,7 +63,11 @@ int16_t ErrorFor(uint8_t status) {
 
 uint8_t Status(int port) {
   Port* p = Installed(port);
-  return p ? TargetStatus(p->target) : 0;
+  if (!p) return 0;
+  // A program that prints only while the status says ready (the print queue) would otherwise
+  // never see a job that stopped on a full disk go on.
+  TargetRetry(p->target);
+  return TargetStatus(p->target);
 }
 
 uint8_t PrintChar(int port, uint8_t byte) {

@@ -84,8 +84,9 @@ void TimerTick() {
 
 void PollPrinter() {
   PrintState& s = g_state;
-  if (pc::printer::Status(s.port) == kReadyStatus) {
-    pc::printer::PrintChar(s.port, uint8_t(s.chunk[s.next_byte]));
+  // A byte the printer did not take (its target's write failed) is printed again.
+  if (pc::printer::Status(s.port) == kReadyStatus &&
+      pc::printer::PrintChar(s.port, uint8_t(s.chunk[s.next_byte])) == kReadyStatus) {
     ++s.next_byte;
     s.not_ready = 0;
     ClearStatusBits(s.queue, kNotReadyBit);

@@ -1,6 +1,7 @@
 // Background printing: jobs taken up from the ring, read in chunks of 8192 bytes and printed
 // at activations, abandoned on request, and the printer's state told through the status byte.
 #include "platform/clock.h"
+#include "tests/platform/dos_fixture.h"
 #include "tests/prqueue/queue_fixture.h"
 
 namespace queuetest {
@@ -167,6 +168,45 @@ TEST_F(QueueTest, EachQueuedFileIsAJobOfItsOwnAtThePortsTarget) {
             [](const auto& a, const auto& b) { return a.size() < b.size(); });
   EXPECT_EQ(jobs, (std::vector<std::string>{"first\r\n", Bytes(9000)}));
   fs::remove_all(spool);
+}
+
+// A spool directory on a disk that fills up: the printer reports a fault, the queue says it is
+// not ready and prints nothing meanwhile; once there is room again the job goes on where it
+// stopped, and no byte is lost. A read-only job file prints like any other.
+TEST_F(QueueTest, AFullDiskUnderTheSpoolStopsTheJobUntilThereIsRoomAgain) {
+  const fs::path spool = drive_c.parent_path() / (drive_c.filename().string() + "-full");
+  dostest::SmallDisk disk(spool, 64);
+  if (!disk.mounted) GTEST_SKIP() << "no small disk can be mounted here";
+  std::ofstream(spool / "ballast", std::ios::binary) << std::string(56 * 1024, 'b');
+  pc::Machine().lpt[0].target = "spool:" + spool.string();
+  pc::printer::Reset();
+  const std::string bytes = Bytes(20000);
+  WriteFile("QVT/JOB.TXT", bytes);
+  fs::permissions(drive_c / "QVT/JOB.TXT", fs::perms(0444));
+  Install("job.txt");
+  BackgroundPrint();
+  BackgroundPrint();  // the first chunk goes out, and fills the disk
+  for (int i = 0; i < 200000; ++i) prqueue::PollPrinter();
+  EXPECT_EQ(StatusByte(queue), prqueue::kNotReadyBit);
+  fs::remove(spool / "ballast");
+  // Activation by activation, with polls of its own for the time an activation may take: the
+  // clock of the test stands still.
+  auto left = [] { return Background().next_byte < Background().chunk.size(); };
+  for (int i = 0; i < 5 && Background().job >= 0; ++i) {
+    for (int n = 0; n < 100000 && left(); ++n) prqueue::PollPrinter();
+    if (left()) break;
+    BackgroundPrint();
+  }
+  EXPECT_EQ(Background().job, -1);
+  EXPECT_EQ(StatusByte(queue), 0);
+  std::vector<std::string> jobs;
+  for (const auto& e : fs::directory_iterator(spool)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    jobs.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].size(), bytes.size());
+  EXPECT_TRUE(jobs[0] == bytes);
 }
 
 }  // namespace
