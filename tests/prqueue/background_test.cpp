@@ -148,6 +148,23 @@ TEST_F(QueueTest, MissingFilesEndTheirJobsAndTheNextOneGoesOn) {
   EXPECT_EQ(Background().job, -1);
 }
 
+// On a write-protected disk the open cannot create the missing file: the job ends all the same.
+TEST_F(QueueTest, AJobGoneFromAWriteProtectedDiskEndsAtOnce) {
+  const fs::path floppy = drive_c.parent_path() / (drive_c.filename().string() + "-a");
+  fs::create_directories(floppy);
+  std::ofstream(floppy / "GONE.TXT") << "gone";
+  pc::Machine().drives['A'] = {floppy.string(), true};
+  pc::dos::Reset();
+  WriteFile("QVT/NEXT.TXT", "next");
+  Install("a:gone.txt");
+  EXPECT_EQ(Run("next.txt"), "File queued to PRQUEUE\r\n");
+  fs::remove(floppy / "GONE.TXT");
+  for (int i = 0; i < 4; ++i) BackgroundPrint();
+  EXPECT_EQ(Printer().received, "next");
+  EXPECT_FALSE(fs::exists(floppy / "GONE.TXT"));
+  fs::remove_all(floppy);
+}
+
 // Each queued file is a job of its own at the port's target: a spool directory gets a file for
 // each, even when the second follows the first at once.
 TEST_F(QueueTest, EachQueuedFileIsAJobOfItsOwnAtThePortsTarget) {
