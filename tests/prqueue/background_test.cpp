@@ -150,7 +150,7 @@ TEST_F(QueueTest, MissingFilesEndTheirJobsAndTheNextOneGoesOn) {
 
 // On a write-protected disk the open cannot create the missing file: the job ends all the same.
 TEST_F(QueueTest, AJobGoneFromAWriteProtectedDiskEndsAtOnce) {
-  const fs::path floppy = drive_c.parent_path() / (drive_c.filename().string() + "-a");
+  const fs::path floppy = root / "a";
   fs::create_directories(floppy);
   std::ofstream(floppy / "GONE.TXT") << "gone";
   pc::Machine().drives['A'] = {floppy.string(), true};
@@ -162,13 +162,12 @@ TEST_F(QueueTest, AJobGoneFromAWriteProtectedDiskEndsAtOnce) {
   for (int i = 0; i < 4; ++i) BackgroundPrint();
   EXPECT_EQ(Printer().received, "next");
   EXPECT_FALSE(fs::exists(floppy / "GONE.TXT"));
-  fs::remove_all(floppy);
 }
 
 // Each queued file is a job of its own at the port's target: a spool directory gets a file for
 // each, even when the second follows the first at once.
 TEST_F(QueueTest, EachQueuedFileIsAJobOfItsOwnAtThePortsTarget) {
-  const fs::path spool = drive_c.parent_path() / (drive_c.filename().string() + "-spool");
+  const fs::path spool = root / "spool";
   pc::Machine().lpt[1].target = "spool:" + spool.string();
   pc::printer::Reset();
   WriteFile("QVT/A.TXT", "first\r\n");
@@ -184,14 +183,13 @@ TEST_F(QueueTest, EachQueuedFileIsAJobOfItsOwnAtThePortsTarget) {
   std::sort(jobs.begin(), jobs.end(),
             [](const auto& a, const auto& b) { return a.size() < b.size(); });
   EXPECT_EQ(jobs, (std::vector<std::string>{"first\r\n", Bytes(9000)}));
-  fs::remove_all(spool);
 }
 
 // A spool directory on a disk that fills up: the printer reports a fault, the queue says it is
 // not ready and prints nothing meanwhile; once there is room again the job goes on where it
 // stopped, and no byte is lost. A read-only job file prints like any other.
 TEST_F(QueueTest, AFullDiskUnderTheSpoolStopsTheJobUntilThereIsRoomAgain) {
-  const fs::path spool = drive_c.parent_path() / (drive_c.filename().string() + "-full");
+  const fs::path spool = root / "full";
   dostest::SmallDisk disk(spool, 64);
   if (!disk.mounted) GTEST_SKIP() << "no small disk can be mounted here";
   std::ofstream(spool / "ballast", std::ios::binary) << std::string(56 * 1024, 'b');

@@ -34,9 +34,10 @@ class QueueTest : public testing::Test {
   void SetUp() override {
     pc::BootForTest();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    drive_c = fs::path(testing::TempDir()) /
-              ("prqueue-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(drive_c);
+    root = fs::path(testing::TempDir()) /
+           ("prqueue-" + std::to_string(::getpid()) + "-" + info->name());
+    drive_c = root / "c";
+    fs::remove_all(root);
     fs::create_directories(drive_c / "QVT");
     pc::Machine().drives['C'].host = drive_c.string();
     pc::Machine().lpt[0].target = pc::Machine().lpt[1].target = "sim";
@@ -51,7 +52,7 @@ class QueueTest : public testing::Test {
   void TearDown() override {
     prqueue::StartBackground(0);
     pc::SetErrorHandler({});
-    fs::remove_all(drive_c);
+    fs::remove_all(root);
   }
 
   // Installs a resident copy in a program block of its own, as its first run does.
@@ -74,7 +75,8 @@ class QueueTest : public testing::Test {
   }
   static pc::printer::Simulated& Printer(int port = 0) { return pc::printer::Sim(port); }
 
-  fs::path drive_c;
+  fs::path root;     // what the test leaves on the host, all of it
+  fs::path drive_c;  // drive C:, in root
   std::vector<int16_t> errors;
   uint16_t psp = 0, queue = 0;
 };
