@@ -90,7 +90,8 @@ TEST_F(DosTest, ALinkOutOfTheDriveToAProgramIsAReadOnlyProgramFile) {
   EXPECT_EQ(entry.size, 7);
   EXPECT_EQ(entry.attributes, pc::dos::kAttrReadOnly | pc::dos::kAttrArchive);
   EXPECT_EQ(ReadDos("QVT\\PROG.COM"), "<error 75>");
-  EXPECT_EQ(pc::dos::HostPath("QVT\\prog.com"), fs::canonical(Host("c/QVT")).string() + "/PROG.COM");
+  EXPECT_EQ(pc::dos::HostPath("QVT\\prog.com"),
+            fs::canonical(Host("c/QVT")).string() + "/PROG.COM");
 
   errors_.clear();
   EXPECT_FALSE(WriteDos("QVT\\PROG.COM", "overwritten"));
@@ -99,7 +100,8 @@ TEST_F(DosTest, ALinkOutOfTheDriveToAProgramIsAReadOnlyProgramFile) {
   EXPECT_FALSE(pc::dos::Delete("QVT\\PROG.COM"));
   EXPECT_FALSE(pc::dos::Replace("QVT\\X", "QVT\\PROG.COM"));
   EXPECT_EQ(errors_, (std::vector<int16_t>{75, 75, 75, 75, 75}));
-  EXPECT_EQ(pc::dos::GetAttributes("QVT\\PROG.COM"), pc::dos::kAttrReadOnly | pc::dos::kAttrArchive);
+  EXPECT_EQ(pc::dos::GetAttributes("QVT\\PROG.COM"),
+            pc::dos::kAttrReadOnly | pc::dos::kAttrArchive);
   EXPECT_EQ(Get("bin/prog"), "#binary");
   EXPECT_EQ(fs::status(Host("bin/prog")).permissions() & fs::perms::all, fs::perms(0755));
   EXPECT_TRUE(fs::is_symlink(Host("c/QVT/PROG.COM")));
