@@ -19,6 +19,9 @@ constexpr uint8_t kKeptBits = kAttrHidden | kAttrSystem | kAttrArchive;
 uint8_t HostAttributes(const std::string& path, bool directory) {
   uint8_t attributes = directory ? kAttrDirectory : kAttrArchive;
   struct stat st;
+  // Only a program's link is still a link here (Classify): the binary is not the drive's to
+  // change.
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) attributes |= kAttrReadOnly;
   if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
   uint8_t kept;
   if (getxattr(path.c_str(), kAttributeName, &kept, 1) == 1)
@@ -28,6 +31,7 @@ uint8_t HostAttributes(const std::string& path, bool directory) {
 
 int16_t SetHostAttributes(const std::string& path, uint8_t attributes) {
   struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return kErrPathAccess;
   if (stat(path.c_str(), &st) != 0) return CodeOfErrno(errno);
   mode_t mode = attributes & kAttrReadOnly ? st.st_mode & ~0222 : st.st_mode | S_IWUSR;
   if (chmod(path.c_str(), mode & 07777) != 0) return CodeOfErrno(errno);

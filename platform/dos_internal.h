@@ -93,7 +93,8 @@ std::vector<HostEntry> ListDir(const std::string& dir);
 
 enum class Kind { None, File, Directory };
 // What a host path stands for on a drive: symlinks count only when they lead to a file or a
-// directory inside root, and target receives the path they lead to.
+// directory inside root, and target receives the path they lead to; a link out of the drive to
+// an executable file is a program file, and target is the link itself.
 Kind Classify(const std::string& path, const std::string& root, std::string& target);
 // The same for an entry whose lstat is at hand.
 Kind ClassifyEntry(const std::string& path, struct stat st, const std::string& root,

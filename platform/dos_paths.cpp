@@ -131,8 +131,14 @@ Kind ClassifyEntry(const std::string& path, struct stat st, const std::string& r
   target = path;
   if (S_ISLNK(st.st_mode)) {
     char real[PATH_MAX];
-    if (!realpath(path.c_str(), real) || !Inside(real, root) || stat(real, &st) != 0)
-      return Kind::None;
+    if (!realpath(path.c_str(), real) || stat(real, &st) != 0) return Kind::None;
+    if (!Inside(real, root)) {
+      // The suite's directory holds its programs as links to the installed binaries: such a
+      // link is the program's file, to be found and run. It stays a link, so it is read-only
+      // and no file opened on the drive (never through a link) is the binary. Any other link
+      // out of the drive is refused.
+      return S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) ? Kind::File : Kind::None;
+    }
     target = real;
   }
   if (S_ISDIR(st.st_mode)) return Kind::Directory;

@@ -7,6 +7,7 @@
 
 #include "platform/mcb_chain.h"
 #include "platform/memory.h"
+#include "platform/vectors.h"
 
 namespace pc::mcb {
 
@@ -141,6 +142,7 @@ bool Release(uint16_t segment) {
   if (!FindAllocated(segment, blocks, i)) return false;
   blocks[i].owner = 0;
   Write(blocks[i]);
+  vec::ForgetHandlersIn(segment, blocks[i].size);
   MergeFree();
   return true;
 }
@@ -170,6 +172,8 @@ void ReleaseOwnedBy(const std::function<bool(uint16_t owner)>& pick) {
     if (h.owner == 0 || !pick(h.owner)) continue;
     h.owner = 0;
     Write(h);
+    // A program that died with an interrupt taken over leaves no vector into free memory.
+    vec::ForgetHandlersIn(uint16_t(h.segment + 1), h.size);
   }
   MergeFree();
 }

@@ -8,10 +8,11 @@
 
 namespace pc::mcb {
 
-// Attaches the machine's shared memory file ($QVT_HOME/run/memory), lays out a fresh DOS area
-// and chain when the file is new, gives back the blocks of dead processes, and allocates this
-// process's program block of the given size in paragraphs. False, with why set to one line,
-// when the file cannot be used or that block does not fit.
+// Attaches the machine's shared memory file ($QVT_HOME/run/memory), lays out fresh interrupt
+// vectors, DOS area and chain when the file is new, gives back the blocks of dead processes
+// (and the vectors that lead into them), and allocates this process's program block of the
+// given size in paragraphs. False, with why set to one line, when the file cannot be used or
+// that block does not fit.
 bool StartProcess(const std::string& shared_file, uint16_t program_paragraphs, std::string& why);
 // Frees every block this process owns (a resident program keeps its block until removed).
 void EndProcess();
@@ -20,7 +21,11 @@ void EndProcess();
 // (the installing run must wait for it before it ends). The blocks go back to the pool when
 // they are freed (removal) or when the resident process has died.
 void KeepResident();
-// Lays out the DOS area and chain in private memory: what unit tests start from.
+// In the resident process: whether the program's block is still its own. Removal frees it, and
+// another program may since have been given the same place.
+bool StillResident();
+// Lays out the vectors, the DOS area and the chain in private memory: what unit tests start
+// from.
 void FormatPrivate();
 
 // DOS services 48h, 49h and 4Ah on the chain; segments are those of the blocks' data.

@@ -15,6 +15,7 @@
 #include "platform/mcb_chain.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/vectors.h"
 
 namespace pc::mcb {
 
@@ -42,6 +43,7 @@ std::string g_path;  // the shared memory file; empty while memory is private
 int g_lock_fd = -1;
 uint16_t g_psp = 0;
 bool g_resident = false;
+HostProcess g_resident_process;  // the resident process, as KeepResident recorded it
 
 // When the process started, from /proc/<pid>/stat (field 22); 0 when it has ended, zombies
 // included.
@@ -129,6 +131,7 @@ void FormatArea() {
           mem::Ptr(mem::Linear(kDosSegment, 0), (chain::kFirstBlock - kDosSegment) * 16))
     std::memset(area, 0, (chain::kFirstBlock - kDosSegment) * 16);
   chain::Format();
+  vec::Format();
 }
 
 // The name DOS puts in a program's block: its file name without the extension.
@@ -206,8 +209,18 @@ void KeepResident() {
   std::string why;  // the blocks stay this program's even without the lock
   if (!g_path.empty()) OpenLock(why);
   chain::Lock lock;
-  RecordOwner(g_psp, Self());
+  g_resident_process = Self();
+  RecordOwner(g_psp, g_resident_process);
   g_resident = true;
+}
+
+bool StillResident() {
+  if (g_psp == 0 || !g_resident) return false;
+  chain::Lock lock;
+  int slot = FindSlot(g_psp);
+  if (slot < 0 || mem::PeekWord(uint16_t(g_psp - 1), 1) != g_psp) return false;
+  HostProcess owner = SlotProcess(slot);
+  return owner.pid == g_resident_process.pid && owner.start == g_resident_process.start;
 }
 
 void FormatPrivate() {

@@ -65,7 +65,11 @@ int16_t ErrorFor(uint8_t status) {
 
 uint8_t Status(int port) {
   Port* p = Installed(port);
-  return p ? TargetStatus(p->target) : 0;
+  if (!p) return 0;
+  // A program that prints only while the status says ready (the print queue) would otherwise
+  // never see a job that stopped on a full disk go on.
+  TargetRetry(p->target);
+  return TargetStatus(p->target);
 }
 
 uint8_t PrintChar(int port, uint8_t byte) {
@@ -104,6 +108,10 @@ bool DeviceWrite(int port, const uint8_t* data, int32_t count) {
 void EndIdleJobs(bool at_exit) {
   for (Port& p : g_ports)
     if (p.in_job && (at_exit || IdleLongEnough(p))) EndJob(p);
+}
+
+void EndJob(int port) {
+  if (Port* p = Installed(port); p && p->in_job) EndJob(*p);
 }
 
 int64_t NextJobEnd() {

@@ -22,6 +22,9 @@ bool DeviceWrite(int port, const uint8_t* data, int32_t count);
 // Ends the current job of every port that has been idle long enough (all of them when
 // at_exit): a spool file is closed, a CUPS job submitted.
 void EndIdleJobs(bool at_exit);
+// Ends the port's current job now, as when it has been idle long enough: a program that knows
+// where its jobs end (the print queue, between two files) keeps them apart.
+void EndJob(int port);
 // The clock serial at which EndIdleJobs will end the first open job; INT64_MAX with none.
 int64_t NextJobEnd();
 // Whether the port's last job did not reach its target whole, and no byte sent since has been

@@ -133,4 +133,8 @@ void TargetEndJob(Target& t) {
   t.failed = t.lost = !written;
 }
 
+void TargetRetry(Target& t) {
+  if (t.failed && t.fd >= 0) t.failed = !WritePending(t);
+}
+
 }  // namespace pc::printer

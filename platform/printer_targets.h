@@ -46,5 +46,9 @@ bool TargetAccept(Target& t, uint8_t byte);
 // that does not reach the target whole is lost: the target reports a fault until a write
 // succeeds again.
 void TargetEndJob(Target& t);
+// A job whose last write failed writes its pending bytes again, so that whoever asks for the
+// status sees the fault go once its cause has. Without an open job the fault stays until the
+// next byte is sent.
+void TargetRetry(Target& t);
 
 }  // namespace pc::printer

@@ -8,7 +8,7 @@ set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/deps.sh"
 [ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$top/build" --quiet qvt checker helpgen qvtdata
+ninja -C "$top/build" --quiet qvt prqueue checker helpgen qvtdata
 
 home="${QVT_HOME:-$HOME/.qvt}"
 dir="$home/c/QVT"
@@ -17,6 +17,7 @@ for name in QVT.CFG QVT44.DIC QVT49.DIC QVT44.HLP ADDRESS.LBL ADDRESS.IDX CLUB.L
   [ -e "$dir/$name" ] || cp "$top/build/data/$name" "$dir/"
 done
 ln -sfn "$top/build/qvt/qvt" "$dir/QVT.EXE"
+ln -sfn "$top/build/prqueue/prqueue" "$dir/PRQUEUE.COM"
 ln -sfn "$top/build/checker/checker" "$dir/CHECKER.EXE"
 ln -sfn "$top/build/helpgen/helpgen" "$dir/HELPGEN.EXE"
 cd "$dir"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/queueblock.h"
 #include "platform/errors.h"
 #include "platform/mcb.h"
 #include "platform/memory.h"
@@ -20,6 +21,7 @@
 #include "qvt/console/strings.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/labelstore.h"
+#include "qvt/printer/finddxa.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/clipboard.h"
 #include "qvt/state/config.h"
@@ -37,6 +39,7 @@ namespace qvt {
 namespace {
 
 constexpr int16_t kMsgInvalidName = 17;
+constexpr int16_t kMsgQueueNotLoaded = 52;
 
 // The small accented letters of code page 437 and the capitals the form's capitals-only
 // fields turn them into.
@@ -227,6 +230,10 @@ void StartUp() {
   for (int b = 1; b < kButtons; ++b) ButtonDefs[size_t(b)][5] = 1;
   console::NumLockOff();  // 20
   KEYTRAPS();
+  if (Settings(16, 1) == "1") {  // 21
+    QueueSegment = int16_t(FindQueue(std::string(common::ResidentId)));
+    if (QueueSegment == 0) MsgNum = kMsgQueueNotLoaded;  // printing goes straight to the port
+  }
   if (UiText[134].size() >= 15)  // 22
     UiText[134].replace(11, 4, "LPT" + std::to_string(PrinterPort));
   HelpScreen = 1;  // 23

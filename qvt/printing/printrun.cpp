@@ -8,6 +8,7 @@
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/records.h"
 #include "qvt/printer/channel.h"
+#include "qvt/printer/finddxa.h"
 #include "qvt/printer/printer.h"
 #include "qvt/printer/printersetup.h"
 #include "qvt/printer/translate.h"
@@ -183,8 +184,8 @@ void PrintLabels() {
 void HandOverSpoolFile() {
   if (SpoolFileName.empty() || PrintChannel == 0) return;
   ClosePrintChannel();
-  // Without the queue program the spool file stays on the disk.
-  if (MsgNum == 0) MsgNum = kMsgNoQueueProgram;
+  // A run that ends with a message (cancelled, say) leaves its spool file on the disk.
+  if (MsgNum == 0) RunQueueCommand(SpoolFileName);
   SpoolFileName.clear();
 }
 

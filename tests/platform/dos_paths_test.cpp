@@ -77,6 +77,37 @@ TEST_F(DosTest, SymlinksLeadingOutOfTheDriveAreRefused) {
   EXPECT_EQ(pc::dos::HostPath("OUT\\X.TXT"), std::nullopt);
 }
 
+// The suite's directory holds its programs as links to the installed binaries: the drive shows
+// them as read-only files, and nothing done on the drive reads or changes the binary.
+TEST_F(DosTest, ALinkOutOfTheDriveToAProgramIsAReadOnlyProgramFile) {
+  Put("bin/prog", "#binary");
+  fs::permissions(Host("bin/prog"), fs::perms(0755));
+  Put("c/QVT/X", "");
+  fs::create_symlink(Host("bin/prog"), Host("c/QVT/PROG.COM"));
+  pc::dos::FindState state;
+  pc::dos::FindEntry entry;
+  ASSERT_TRUE(pc::dos::FindFirst("QVT\\PROG.*", 0, state, entry));
+  EXPECT_EQ(entry.name, "PROG.COM");
+  EXPECT_EQ(entry.size, 7);
+  EXPECT_EQ(entry.attributes, pc::dos::kAttrReadOnly | pc::dos::kAttrArchive);
+  EXPECT_EQ(ReadDos("QVT\\PROG.COM"), "<error 75>");
+  EXPECT_EQ(pc::dos::HostPath("QVT\\prog.com"),
+            fs::canonical(Host("c/QVT")).string() + "/PROG.COM");
+
+  errors_.clear();
+  EXPECT_FALSE(WriteDos("QVT\\PROG.COM", "overwritten"));
+  EXPECT_FALSE(WriteDos("QVT\\PROG.COM", "more", pc::dos::Mode::Append));
+  EXPECT_FALSE(pc::dos::SetAttributes("QVT\\PROG.COM", 0));
+  EXPECT_FALSE(pc::dos::Delete("QVT\\PROG.COM"));
+  EXPECT_FALSE(pc::dos::Replace("QVT\\X", "QVT\\PROG.COM"));
+  EXPECT_EQ(errors_, (std::vector<int16_t>{75, 75, 75, 75, 75}));
+  EXPECT_EQ(pc::dos::GetAttributes("QVT\\PROG.COM"),
+            pc::dos::kAttrReadOnly | pc::dos::kAttrArchive);
+  EXPECT_EQ(Get("bin/prog"), "#binary");
+  EXPECT_EQ(fs::status(Host("bin/prog")).permissions() & fs::perms::all, fs::perms(0755));
+  EXPECT_TRUE(fs::is_symlink(Host("c/QVT/PROG.COM")));
+}
+
 TEST_F(DosTest, BadNamesAreRefused) {
   struct Case {
     const char* name;

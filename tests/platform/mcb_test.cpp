@@ -17,6 +17,7 @@
 #include "platform/mcb.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/vectors.h"
 
 namespace {
 
@@ -338,6 +339,31 @@ TEST_F(SharedMemory, BlocksOfAKilledProgramComeBackAtTheNextStart) {
   ASSERT_TRUE(Start(0x100));
   EXPECT_TRUE(OwnedBy(psp).empty());
   EXPECT_EQ(LargestFree(), before);
+  Reap(child);
+}
+
+// A program that dies with the timer taken over must not leave the vector leading into memory
+// that the next program may be given.
+TEST_F(SharedMemory, VectorsAreSharedAndThoseOfAKilledProgramGoBack) {
+  ASSERT_TRUE(Start(0x100));
+  const pc::vec::FarAddress timer = pc::vec::Get(pc::vec::kTimerTick);
+  EXPECT_EQ(timer, (pc::vec::FarAddress{0xF000, 0xFEA5}));
+  Child child = Spawn([&](int out, int) {
+    if (!Start(0x800)) return Say(out, "0");
+    pc::vec::Set(pc::vec::kTimerTick, {pc::mcb::ProgramSegment(), 0x0180});
+    Say(out, std::to_string(pc::mcb::ProgramSegment()));
+    ::pause();
+  });
+  uint16_t psp = uint16_t(std::stoi(Hear(child.from)));
+  ASSERT_NE(psp, 0);
+  EXPECT_EQ(pc::vec::Get(pc::vec::kTimerTick), (pc::vec::FarAddress{psp, 0x0180}));
+
+  ::kill(child.pid, SIGKILL);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT), 0);
+  pc::mcb::EndProcess();
+  ASSERT_TRUE(Start(0x100));
+  EXPECT_EQ(pc::vec::Get(pc::vec::kTimerTick), timer);
   Reap(child);
 }
 

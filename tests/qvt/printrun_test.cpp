@@ -386,15 +386,14 @@ class SpooledPrintRun : public qvttest::PrintRunTest {
 };
 
 // With the queue in use the run goes into a new spool file in the program directory, which is
-// closed at its end; the port gets nothing and is not probed. Handing the file to the queue
-// program is not there, and the run says so.
+// closed at its end and handed on (the queue link's tests hand it to the real PRQUEUE); the
+// port gets nothing and is not probed.
 TEST_F(SpooledPrintRun, EachRunWritesItsOwnSpoolFile) {
   for (const char* name : {"QVT/QVTPRINT.000", "QVT/QVTPRINT.001"}) {
     Answer("c");
     EXPECT_TRUE(Print());
     EXPECT_EQ(ReadFile(name),
               kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n1 Elm St\r\n");
-    EXPECT_TRUE(Showing(53));
     EXPECT_EQ(qvt::PrintChannel, 0);
     EXPECT_EQ(qvt::SpoolFileName, "");
   }

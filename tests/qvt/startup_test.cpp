@@ -11,8 +11,11 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/mcb.h"
+#include "platform/mcb_chain.h"
 #include "platform/memory.h"
 #include "platform/video.h"
+#include "prqueue/queueblock.h"
+#include "prqueue/resident.h"
 #include "qvt/console/screen.h"
 #include "qvt/state/state.h"
 #include "screen_reader.h"
@@ -244,6 +247,35 @@ TEST_F(StartUp, ALastFileNameThatIsNoFileNameSelectsNoneWithMessage17) {
     EXPECT_EQ(qvt::FieldValues[26].substr(0, name.size()), name);
     EXPECT_EQ(Row(3).substr(29, 22), "Not a valid file name ");
     EXPECT_TRUE(errors.empty());
+  }
+}
+
+// The print queue is looked for only when the settings ask for it; asked for and not found,
+// message 52 says that printing goes straight to the port.
+TEST_F(StartUp, TheResidentQueueIsLookedForWhenTheSettingsAskForIt) {
+  struct Case {
+    char use_queue;
+    bool resident;
+    bool found;
+    int16_t message;
+  } cases[] = {{'1', true, true, 0}, {'1', false, false, 52}, {'2', true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.use_queue) + (c.resident ? " with a queue" : " without"));
+    SetUp();
+    uint16_t queue = 0;
+    if (c.resident) {
+      uint16_t psp = pc::mcb::chain::ClaimProgram(prqueue::kProgramParagraphs, "PRQUEUE");
+      queue = prqueue::DataSegment(psp);
+      prqueue::SetUpQueueBlock(queue, "", 0);
+      prqueue::PlaceResident(psp);
+    }
+    std::string settings = kSettings;
+    settings[16] = c.use_queue;
+    WriteConfig(settings);
+    WriteFile("QVT/QVT44.DIC", LangFile().Bytes());
+    ASSERT_EQ(Start(), -1);
+    EXPECT_EQ(qvt::QueueSegment, c.found ? int16_t(queue) : 0);
+    EXPECT_EQ(qvt::MsgNum, c.message);
   }
 }
 

@@ -1,0 +1,60 @@
+// Taking the options out of the command line one after the other, the file name being what is
+// left.
+#include "prqueue/cmdline.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+#include "platform/errors.h"
+
+namespace prqueue {
+
+namespace {
+
+constexpr uint8_t kAnyFile =
+    pc::dos::kAttrReadOnly | pc::dos::kAttrHidden | pc::dos::kAttrSystem | pc::dos::kAttrArchive;
+
+// Blanks out the option's first occurrence, with as many characters as width from it on (as
+// far as the line goes); npos when it does not occur.
+size_t TakeOut(std::string& line, const std::string& option, size_t width) {
+  size_t at = line.find(option);
+  if (at == std::string::npos) return at;
+  size_t n = std::min(width, line.size() - at);
+  line.replace(at, n, n, ' ');
+  return at;
+}
+
+bool Matches(const std::string& name) {
+  pc::ScopedErrorHandler quiet(pc::IgnoreErrors);
+  pc::dos::FindState state;
+  pc::dos::FindEntry entry;
+  return pc::dos::FindFirst(name, kAnyFile, state, entry);
+}
+
+}  // namespace
+
+Options ReadCommandLine(const std::string& tail) {
+  Options o;
+  std::string line = tail.substr(std::min(tail.find_first_not_of(" \t"), tail.size()));
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+
+  if (size_t at = line.find("/LPT"); at != std::string::npos) {
+    int port = at + 4 < line.size() ? line[at + 4] - '1' : -1;
+    o.port = port == 1 ? 1 : 0;
+    TakeOut(line, "/LPT", 5);
+  }
+  o.list = TakeOut(line, "/L", 2) != std::string::npos;
+  for (int n = 1; n <= 4 && o.cancel == 0; ++n)
+    if (TakeOut(line, "/C" + std::to_string(n), 3) != std::string::npos) o.cancel = n;
+  if (o.cancel == 0 && TakeOut(line, "/C", 2) != std::string::npos) o.cancel = kCancelCurrent;
+  o.remove = TakeOut(line, "/R", 2) != std::string::npos;
+  o.quiet = TakeOut(line, "/ND", 3) != std::string::npos;
+
+  size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t");
+  if (first != std::string::npos) o.typed = line.substr(first, last - first + 1);
+  if (!o.typed.empty() && Matches(o.typed)) o.file = o.typed;
+  return o;
+}
+
+}  // namespace prqueue
