@@ -97,10 +97,11 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
   return kErrNone;
 }
 
+// The drive was checked when the file was opened; here only what the profile and the test
+// faults say of it now, which costs no call to the host.
 int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& done,
                       detail::StepFault& fault) {
-  if (int16_t code = detail::DriveReady(f.drive)) return code;
-  if (int16_t code = detail::DriveWritable(f.drive, true)) return code;
+  if (int16_t code = detail::DriveTakesData(f.drive)) return code;
   // A DOS file ends at 2 GiB.
   if (f.position + (count - done) > INT32_MAX) return kErrDiskFull;
   // A failing write lets its first bytes reach the disk, as on a disk that fills up.
@@ -309,7 +310,9 @@ bool Commit(Handle h) {
   return detail::Attempt([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     if (f->device != Device::None || f->mode == Mode::Input) return kErrNone;
+    // The drive is asked here and when the file is opened, not at each write.
     if (int16_t code = detail::DriveReady(f->drive)) return code;
+    if (int16_t code = detail::DriveWritable(f->drive, false)) return code;
     return detail::HostResult(fsync(f->fd));
   });
 }
