@@ -1,5 +1,5 @@
-// File handles: open modes, buffered reading, text lines, write-through writing and the
-// devices NUL, LPT1, LPT2 and PRN.
+// File handles: open modes, reading ahead, text lines, writing (gathered in a buffer when the
+// handle asks for it) and the devices NUL, LPT1, LPT2 and PRN.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +36,10 @@ struct OpenFile {
   std::vector<char> buffer;
   int64_t buffer_start = 0;
   size_t buffer_length = 0;
+  // Written and not yet sent to the file: the bytes just before the position, at most
+  // gather_limit of them (0: every write goes straight to the file).
+  std::vector<char> gathered;
+  size_t gather_limit = 0;
 };
 
 std::array<OpenFile, kMaxFiles> g_files;
@@ -97,6 +101,36 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
   return kErrNone;
 }
 
+// Writes bytes to the file at `at`; `sent` counts those that reached it, also when the host
+// refuses the rest.
+int16_t PutBytes(OpenFile& f, const char* data, size_t count, int64_t at, size_t& sent) {
+  while (sent < count) {
+    ssize_t n = pwrite(f.fd, data + sent, count - sent, at + int64_t(sent));
+    if (n < 0) return detail::CodeOfErrno(errno);
+    if (at + int64_t(sent) < f.buffer_start + int64_t(f.buffer_length) &&
+        at + int64_t(sent) + n > f.buffer_start)
+      f.buffer_length = 0;
+    sent += size_t(n);
+  }
+  return kErrNone;
+}
+
+// Sends the gathered bytes to the file; what the host refuses stays gathered.
+int16_t SendGathered(OpenFile& f) {
+  size_t sent = 0;
+  const int64_t at = f.position - int64_t(f.gathered.size());
+  int16_t code = PutBytes(f, f.gathered.data(), f.gathered.size(), at, sent);
+  f.gathered.erase(f.gathered.begin(), f.gathered.begin() + ptrdiff_t(sent));
+  return code;
+}
+
+// After an operation that could not send the gathered bytes and was given up: they are lost,
+// as the bytes of a write that failed, and the position is where the file ends.
+void DropGathered(OpenFile& f) {
+  f.position -= int64_t(f.gathered.size());
+  f.gathered.clear();
+}
+
 // The drive was checked when the file was opened; here only what the profile and the test
 // faults say of it now, which costs no call to the host.
 int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& done,
@@ -104,28 +138,39 @@ int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& don
   if (int16_t code = detail::DriveTakesData(f.drive)) return code;
   // A DOS file ends at 2 GiB.
   if (f.position + (count - done) > INT32_MAX) return kErrDiskFull;
-  // A failing write lets its first bytes reach the disk, as on a disk that fills up.
+  // A failing write lets its first bytes reach the disk, as on a disk that fills up, after
+  // all that was written before it.
   const int32_t end = fault.code ? std::clamp(fault.bytes_first, done, count) : count;
-  while (done < end) {
-    ssize_t n = pwrite(f.fd, data + done, size_t(end - done), f.position);
-    if (n < 0) return detail::CodeOfErrno(errno);
-    if (f.position < f.buffer_start + int64_t(f.buffer_length) && f.position + n > f.buffer_start)
-      f.buffer_length = 0;
-    f.position += n;
-    done += int32_t(n);
+  const size_t n = size_t(end - done);
+  // A write that fits the buffer is gathered, after what it holds has been sent when there is
+  // no room for both; a failing write and one larger than the buffer go to the file.
+  const bool gather = !fault.code && n <= f.gather_limit;
+  if (!gather || f.gathered.size() + n > f.gather_limit)
+    if (int16_t code = SendGathered(f)) return code;
+  if (gather) {
+    f.gathered.insert(f.gathered.end(), data + done, data + end);
+    f.position += int64_t(n);
+    done = end;
+    return kErrNone;
   }
-  return fault.Take();
+  size_t sent = 0;
+  const int16_t code = PutBytes(f, data + done, n, f.position, sent);
+  f.position += int64_t(sent);
+  done += int32_t(sent);
+  return code ? code : fault.Take();
 }
 
 int64_t HostLength(const OpenFile& f) {
   struct stat st;
-  return fstat(f.fd, &st) == 0 ? int64_t(st.st_size) : -1;
+  if (fstat(f.fd, &st) != 0) return -1;
+  return f.gathered.empty() ? int64_t(st.st_size) : std::max(int64_t(st.st_size), f.position);
 }
 
 }  // namespace
 
 namespace detail {
 
+// What was gathered and not yet sent is dropped with its handle.
 void CloseAll() {
   for (OpenFile& f : g_files) {
     if (f.fd >= 0) close(f.fd);
@@ -162,9 +207,16 @@ Handle Open(std::string_view name, Mode mode) {
 bool Close(Handle h) {
   OpenFile* f = FileOf(h);
   if (!f) return false;
+  const bool sent = f->gathered.empty() || detail::Attempt([&] { return SendGathered(*f); });
   if (f->fd >= 0) close(f->fd);
   *f = OpenFile{};
-  return true;
+  return sent;
+}
+
+void GatherWrites(Handle h, int32_t bytes) {
+  OpenFile* f = FileOf(h);
+  if (f && f->mode == Mode::Output && f->device == Device::None)
+    f->gather_limit = size_t(std::max(bytes, 0));
 }
 
 int32_t Read(Handle h, void* buffer, int32_t count) {
@@ -259,18 +311,27 @@ bool Write(Handle h, const void* data, int32_t count) {
       break;
   }
   int32_t done = 0;
-  return detail::Attempt(
-      [&] { return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done, fault); });
+  if (detail::Attempt([&] {
+        return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done, fault);
+      }))
+    return true;
+  DropGathered(*f);
+  return false;
 }
 
 bool Seek(Handle h, int32_t position) {
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  return detail::Attempt([&]() -> int16_t {
+  const bool moved = detail::Attempt([&]() -> int16_t {
     if (position < 0) return kErrIllegalCall;
-    if (f->device == Device::None) f->position = position;
+    if (f->device != Device::None) return kErrNone;
+    // Gathered bytes go where they were written.
+    if (int16_t code = SendGathered(*f)) return code;
+    f->position = position;
     return kErrNone;
   });
+  if (!moved) DropGathered(*f);
+  return moved;
 }
 
 int32_t Tell(Handle h) {
@@ -307,14 +368,17 @@ bool Commit(Handle h) {
   detail::StepFault fault = detail::BeginStep();
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  return detail::Attempt([&]() -> int16_t {
+  const bool committed = detail::Attempt([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     if (f->device != Device::None || f->mode == Mode::Input) return kErrNone;
     // The drive is asked here and when the file is opened, not at each write.
     if (int16_t code = detail::DriveReady(f->drive)) return code;
     if (int16_t code = detail::DriveWritable(f->drive, false)) return code;
+    if (int16_t code = SendGathered(*f)) return code;
     return detail::HostResult(fsync(f->fd));
   });
+  if (!committed) DropGathered(*f);
+  return committed;
 }
 
 }  // namespace pc::dos

@@ -107,7 +107,8 @@ std::string KeptIndexName() {
 }
 
 // Step 1: the whole packed data file on the disk; the index in memory holds its addresses.
-// False when the disk refused any of it.
+// Its lines are gathered in the slot's buffer and reach the file in blocks of kFileBuffer
+// bytes, the last at the commit. False when the disk refused any of it.
 bool WritePackedFile() {
   FileClose(kSlotScratch);  // a slot open for writing would keep the file it has
   FileOpen(kSlotScratch, kModeWrite, PackedDataName(), kFileBuffer);

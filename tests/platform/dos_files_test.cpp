@@ -197,6 +197,43 @@ TEST_F(DosTest, LongLinesAreCutAndTheirRestSkipped) {
   EXPECT_EQ(lines[3], "end");
 }
 
+// A handle that gathers its writes sends them on when the next write would overfill the buffer,
+// at a seek, a commit and the close; a write larger than the buffer goes straight to the file.
+// Position and length count the gathered bytes all along.
+TEST_F(DosTest, GatheredWritesReachTheFileWhenTheBufferFillsAndAtSeekCommitAndClose) {
+  pc::dos::Handle h = pc::dos::Open("OUT.TXT", Mode::Output);
+  pc::dos::GatherWrites(h, 8);
+  struct Step {
+    const char* what;
+    std::function<bool()> step;
+    std::string file;  // what the file holds afterwards
+  } steps[] = {
+      {"a write", [&] { return pc::dos::Write(h, "abc", 3); }, ""},
+      {"one that fills the buffer", [&] { return pc::dos::Write(h, "defgh", 5); }, ""},
+      {"one more", [&] { return pc::dos::Write(h, "i", 1); }, "abcdefgh"},
+      {"the commit", [&] { return pc::dos::Commit(h); }, "abcdefghi"},
+      {"a write", [&] { return pc::dos::Write(h, "jk", 2); }, "abcdefghi"},
+      {"one larger than the buffer", [&] { return pc::dos::Write(h, "ABCDEFGHI", 9); },
+       "abcdefghijkABCDEFGHI"},
+      {"a write", [&] { return pc::dos::Write(h, "l", 1); }, "abcdefghijkABCDEFGHI"},
+      {"a seek", [&] { return pc::dos::Seek(h, 0); }, "abcdefghijkABCDEFGHIl"},
+      {"a write over the start", [&] { return pc::dos::Write(h, "0", 1); },
+       "abcdefghijkABCDEFGHIl"},
+  };
+  int32_t length = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_TRUE(s.step());
+    EXPECT_EQ(Get("c/OUT.TXT"), s.file);
+    length = std::max(length, pc::dos::Tell(h));
+    EXPECT_EQ(pc::dos::Length(h), length);
+  }
+  EXPECT_EQ(length, 21);
+  EXPECT_TRUE(pc::dos::Close(h));
+  EXPECT_EQ(Get("c/OUT.TXT"), "0bcdefghijkABCDEFGHIl");
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(DosTest, ReadLineAndReadShareOnePosition) {
   Put("c/T.TXT", "first\r\nsecond\r\nthird");
   pc::dos::Handle h = pc::dos::Open("T.TXT", Mode::Input);
