@@ -23,6 +23,9 @@ using detail::Device;
 constexpr int kMaxFiles = 20;
 constexpr Handle kFirstHandle = 5;  // 0-4 are the standard devices' handles on DOS
 constexpr size_t kBufferSize = 64 * 1024;
+// What is read ahead after a jump to another part of the file: a page, which holds a label
+// record whole.
+constexpr size_t kJumpReadAhead = 4096;
 constexpr size_t kLongestLine = 32767;
 
 struct OpenFile {
@@ -32,10 +35,12 @@ struct OpenFile {
   int drive = 0;
   int fd = -1;
   int64_t position = 0;
-  // Read ahead: buffer_length bytes of the file from buffer_start.
+  // Read ahead: buffer_length bytes of the file from buffer_start; the next read-ahead is of
+  // read_ahead bytes.
   std::vector<char> buffer;
   int64_t buffer_start = 0;
   size_t buffer_length = 0;
+  size_t read_ahead = kBufferSize;
   // Written and not yet sent to the file: the bytes just before the position, at most
   // gather_limit of them (0: every write goes straight to the file).
   std::vector<char> gathered;
@@ -70,11 +75,18 @@ const char* BufferAtPosition(const OpenFile& f) {
 }
 
 // Reads ahead from the position unless that is buffered already; at the end of the file
-// nothing is buffered afterwards.
+// nothing is buffered afterwards. Reading on where the last read-ahead ended reads the file
+// through, with read-aheads that double up to kBufferSize; after a jump elsewhere (a record
+// looked up) the read-ahead is a page again, so that a reader going from record to record
+// does not copy 64 KB for each.
 int16_t Fill(OpenFile& f) {
   if (Buffered(f)) return kErrNone;
   if (int16_t code = detail::DriveReady(f.drive)) return code;
-  ssize_t n = pread(f.fd, f.buffer.data(), kBufferSize, f.position);
+  if (f.position != f.buffer_start + int64_t(f.buffer_length))
+    f.read_ahead = kJumpReadAhead;
+  else if (f.buffer_length > 0)
+    f.read_ahead = std::min(f.read_ahead * 2, kBufferSize);
+  ssize_t n = pread(f.fd, f.buffer.data(), f.read_ahead, f.position);
   if (n < 0) return detail::CodeOfErrno(errno);
   f.buffer_start = f.position;
   f.buffer_length = size_t(n);

@@ -170,19 +170,24 @@ TEST_F(DosTest, LinesEndInCrLfLoneCrOrLoneLf) {
   }
 }
 
-// Wherever the read-ahead ends, a CR LF across its end is one line end.
+// Wherever the read-ahead ends, a CR LF across its end is one line end: when the file is read
+// from its start, and when reading starts after a jump, where the read-aheads are smaller.
 TEST_F(DosTest, ACrLfAcrossReadAheadsIsOneLineEnd) {
   std::string line(100, 'x');
   for (size_t shift = 0; shift < line.size() + 2; ++shift) {
     std::string text = std::string(shift, 's') + "\r\n";
     for (int i = 0; i < 2000; ++i) text += line + "\r\n";
     Put("c/T.TXT", text);
-    pc::dos::Handle h = pc::dos::Open("T.TXT", Mode::Input);
-    std::vector<std::string> lines = ReadLines(h);
-    pc::dos::Close(h);
-    ASSERT_EQ(lines.size(), 2001u) << "shift " << shift;
-    EXPECT_EQ(lines[0], std::string(shift, 's'));
-    for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(lines[i], line) << i;
+    for (int32_t jump : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", from byte " << jump);
+      pc::dos::Handle h = pc::dos::Open("T.TXT", Mode::Input);
+      ASSERT_TRUE(pc::dos::Seek(h, jump));
+      std::vector<std::string> lines = ReadLines(h);
+      pc::dos::Close(h);
+      ASSERT_EQ(lines.size(), 2001u);
+      EXPECT_EQ(lines[0], text.substr(size_t(jump), shift - std::min<size_t>(shift, jump)));
+      for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(lines[i], line) << i;
+    }
   }
 }
 
