@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_internal.h"
@@ -182,6 +184,22 @@ int64_t HostLength(const OpenFile& f) {
 
 namespace detail {
 
+// Closes a host descriptor. The last close of a file that no longer has a name (replaced or
+// deleted while open) frees its blocks, which for a large file keeps the host busy for tens
+// of milliseconds: that close runs on a thread of its own, and nothing waits for it.
+void CloseHostFile(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_nlink == 0 && S_ISREG(st.st_mode)) {
+    try {
+      std::thread([fd] { close(fd); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      // no thread to be had: closed here
+    }
+  }
+  close(fd);
+}
+
 // What was gathered and not yet sent is dropped with its handle.
 void CloseAll() {
   for (OpenFile& f : g_files) {
@@ -220,7 +238,7 @@ bool Close(Handle h) {
   OpenFile* f = FileOf(h);
   if (!f) return false;
   const bool sent = f->gathered.empty() || detail::Attempt([&] { return SendGathered(*f); });
-  if (f->fd >= 0) close(f->fd);
+  if (f->fd >= 0) detail::CloseHostFile(f->fd);
   *f = OpenFile{};
   return sent;
 }

@@ -128,6 +128,9 @@ void UnlockAll();
 // --- Files (dos_files.cpp) ---
 
 void CloseAll();
+// Closes a host descriptor; the last close of a file that no longer has a name is left to run
+// after the call returns (see dos_files.cpp).
+void CloseHostFile(int fd);
 
 // --- Test faults (dos_faults.cpp) ---
 

@@ -1,6 +1,10 @@
 // DOS file handles: open modes, reading, writing, random access, lengths.
+#include <sys/statvfs.h>
+
+#include <chrono>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "tests/platform/dos_fixture.h"
 
@@ -236,6 +240,44 @@ TEST_F(DosTest, GatheredWritesReachTheFileWhenTheBufferFillsAndAtSeekCommitAndCl
   EXPECT_EQ(length, 21);
   EXPECT_TRUE(pc::dos::Close(h));
   EXPECT_EQ(Get("c/OUT.TXT"), "0bcdefghijkABCDEFGHIl");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A file replaced while a handle or a lock holds it keeps its blocks until that lets go; then
+// they come back, though the call that let go does not wait for them.
+TEST_F(DosTest, AReplacedFileIsFreedOnceTheLastHandleOrLockLetsGo) {
+  SmallDisk disk(Host("small"), 256);
+  if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  MapDrive('F', Host("small"));
+  const auto free_bytes = [&] {
+    struct statvfs vfs;
+    return statvfs(Host("small").c_str(), &vfs) == 0 ? int64_t(vfs.f_bavail * vfs.f_frsize) : -1;
+  };
+  constexpr int64_t kOld = 128 * 1024;
+  pc::dos::Handle h = -1;
+  struct Case {
+    const char* holder;
+    std::function<void()> hold, let_go;
+  } cases[] = {
+      {"a handle", [&] { h = pc::dos::Open("F:\\OLD.DAT", Mode::Input); },
+       [&] { EXPECT_TRUE(pc::dos::Close(h)); }},
+      {"a lock", [] { EXPECT_TRUE(pc::dos::Lock("F:\\OLD.DAT")); },
+       [] { pc::dos::Unlock("F:\\OLD.DAT"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    Put("small/OLD.DAT", std::string(kOld, 'o'));
+    Put("small/NEW.DAT", "new");
+    const int64_t held = free_bytes();
+    c.hold();
+    ASSERT_TRUE(pc::dos::Replace("F:\\NEW.DAT", "F:\\OLD.DAT"));
+    EXPECT_LT(free_bytes(), held + kOld);
+    c.let_go();
+    for (int i = 0; i < 500 && free_bytes() < held + kOld; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(free_bytes(), held + kOld);
+    EXPECT_EQ(ReadDos("F:\\OLD.DAT"), "new");
+  }
   EXPECT_TRUE(errors_.empty());
 }
 
