@@ -1,16 +1,26 @@
-// Packing a label file of about 10 MB (300 current records among many superseded copies)
-// beside a plain copy of a file of the same size through the same DOS layer, both made to
-// reach the disk. Bytes processed are the bytes of the data file read.
-#include <benchmark/benchmark.h>
+// Packing a label file beside `cp FILE X && sync`, the plain safe copy a user would compare it
+// with, for a file of 1 MB and one of 100 MB: 300 current records among copies superseded by
+// saves in no particular order. The pack is timed from the key that starts it to "Done"; the
+// copy as the two commands, each a process of its own. Paired runs, one after the other, on
+// a disk with nothing else waiting to be written; the medians and the median of the pairs'
+// ratios.
+//
+//   build/bench/pack [RUNS]   (TMPDIR chooses the disk)
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/errors.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -18,27 +28,45 @@
 #include "qvt/app/startup.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/state/state.h"
+#include "qvt/ui/dispmsg.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr size_t kTargetBytes = 10 << 20;
+using Clock = std::chrono::steady_clock;
 constexpr int kRecords = 300;
 
 fs::path DataDir() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "data";
 }
+
 void Spill(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
-// A data file whose records have been saved again and again: every copy but the last of each
-// record is superseded. The index points to the last copies.
-void BuildWorkedFile(std::string& data, std::string& index) {
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A data file of about `bytes` whose records have been saved again and again, each save of a
+// record picked at random: the index points to the last copies, which lie scattered over the
+// file's end in no order of their keys.
+void BuildWorkedFile(size_t bytes, std::string& data, std::string& index) {
   data = ".LAB1143607020202010011210201ENG\r\n";
+  data.reserve(bytes + 256);
   std::vector<int32_t> last(kRecords);
-  for (int n = 0; data.size() < kTargetBytes; ++n) {
-    int r = n % kRecords;
+  uint32_t seed = 12345;
+  for (int n = 0; data.size() < bytes || n < kRecords; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    const int r = n < kRecords ? n : int((seed >> 8) % kRecords);
     data += ".@A0736000000\r\n";
     last[size_t(r)] = int32_t(data.size()) + 1;
     data += "Customer " + std::to_string(r) + "\r\n" + std::to_string(n) +
@@ -54,6 +82,8 @@ void BuildWorkedFile(std::string& data, std::string& index) {
   }
 }
 
+// QVT on a headless PC whose drive C: is a scratch directory, with the shipped configuration
+// and language file.
 struct Machine {
   fs::path root = fs::temp_directory_path() / ("qvt-bench-pack-" + std::to_string(getpid()));
   Machine() {
@@ -73,46 +103,71 @@ struct Machine {
   ~Machine() { fs::remove_all(root); }
 };
 
-void BM_Pack(benchmark::State& state) {
-  Machine m;
-  std::string data, index;
-  BuildWorkedFile(data, index);
-  for (auto _ : state) {
-    state.PauseTiming();
-    Spill(m.root / "QVT" / "WORK.LBL", data);
-    Spill(m.root / "QVT" / "WORK.IDX", index);
-    qvt::LabelDir = "C:\\QVT\\";
-    qvt::LabelName = "WORK";
-    pc::Headless& script = pc::UseHeadless();
-    script.Type("Y\r");
-    state.ResumeTiming();
-    qvt::PackLabelFile();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
-  state.counters["packed_bytes"] = double(fs::file_size(m.root / "QVT" / "WORK.LBL"));
+bool Run(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  int status = 0;
+  return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 &&
+         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_PlainCopy(benchmark::State& state) {
-  Machine m;
-  std::string data, index;
-  BuildWorkedFile(data, index);
-  Spill(m.root / "QVT" / "SOURCE.DAT", data);
-  std::vector<char> buffer(32768);
-  for (auto _ : state) {
-    pc::dos::Handle in = pc::dos::Open("C:\\QVT\\SOURCE.DAT", pc::dos::Mode::Input);
-    pc::dos::Handle out = pc::dos::Open("C:\\QVT\\COPY.DAT", pc::dos::Mode::Output);
-    for (int32_t n; (n = pc::dos::Read(in, buffer.data(), int32_t(buffer.size()))) > 0;)
-      pc::dos::Write(out, buffer.data(), n);
-    pc::dos::Commit(out);
-    pc::dos::Close(in);
-    pc::dos::Close(out);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+// Milliseconds from the key that starts the pack to "Done"; negative when it did not end so.
+double TimePack(Machine& m, const std::string& data, const std::string& index) {
+  Spill(m.root / "QVT" / "WORK.LBL", data);
+  Spill(m.root / "QVT" / "WORK.IDX", index);
+  sync();
+  qvt::LabelDir = "C:\\QVT\\";
+  qvt::LabelName = "WORK";
+  pc::UseHeadless().Type("Y\r");
+  const Clock::time_point start = Clock::now();
+  qvt::PackLabelFile();
+  const bool done = qvt::MsgNum == qvt::kMsgDone;
+  qvt::DISPMSG();
+  const double ms = MsSince(start);
+  // The old data file is freed after "Done": that is let finish before anything else is timed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return done ? ms : -1;
 }
 
-BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+// Milliseconds of `cp FILE X && sync`, X a new file; negative when a command failed.
+double TimeCopy(const fs::path& file, const fs::path& copy) {
+  fs::remove(copy);
+  sync();
+  const Clock::time_point start = Clock::now();
+  const bool ran = Run({"cp", file.string(), copy.string()}) && Run({"sync"});
+  return ran ? MsSince(start) : -1;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  Machine m;
+  std::printf("%d runs                          %8s %8s %8s\n", runs, "pack", "cp+sync", "ratio");
+  for (const size_t mb : {1, 100}) {
+    std::string data, index;
+    BuildWorkedFile(mb << 20, data, index);
+    const fs::path source = m.root / "SOURCE.LBL", copy = m.root / "X";
+    Spill(source, data);
+    std::vector<double> ours, theirs, ratios;
+    for (int i = -1; i < runs; ++i) {  // the first pair warms the caches and is not counted
+      const double pack = TimePack(m, data, index);
+      const double cp = TimeCopy(source, copy);
+      if (pack < 0 || cp < 0) {
+        std::fprintf(stderr, "a pack or a copy of the %zu MB file failed\n", mb);
+        return 1;
+      }
+      if (i < 0) continue;
+      ours.push_back(pack);
+      theirs.push_back(cp);
+      ratios.push_back(pack / cp);
+    }
+    fs::remove(source);
+    fs::remove(copy);
+    std::printf("pack of a %3zu MB label file, ms  %8.2f %8.2f %8.2f\n", mb, Median(ours),
+                Median(theirs), Median(ratios));
+  }
+  return 0;
+}

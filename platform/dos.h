@@ -36,6 +36,12 @@ int64_t FullLength(Handle h);
 bool AtEnd(Handle h);
 // Makes what was written through the handle reach the disk (DOS service 68h, commit file).
 bool Commit(Handle h);
+// Gathers what is written through a handle of a file opened for output in a buffer of that
+// many bytes, which is sent to the file when the next write would overfill it, and at Seek,
+// Commit and Close: fewer and larger writes. A write that the disk refuses is reported by the
+// call that sends it, and what that call could not send is lost, as the bytes of a failed
+// write are. 0 goes back to writing through.
+void GatherWrites(Handle h, int32_t bytes);
 
 bool Delete(std::string_view name);
 bool Rename(std::string_view from, std::string_view to);
@@ -96,10 +102,13 @@ void SetDriveFault(int drive, DriveFault fault);
 // The free space the drive reports, whatever its disk holds; -1 goes back to the real figure.
 void SetFreeBytes(int drive, int32_t bytes);
 // A step is one call that changes what a disk holds: Write, Commit, Delete, Rename or Replace.
+// A Write counts whether its bytes go to the file or are gathered (GatherWrites); the Seek or
+// Close that sends gathered bytes on is no step of its own, and a kill loses what is gathered.
 // Steps are counted from when the fault or the kill point is set, whatever each call then does.
 // The n-th step from now (1 = the next) fails with code: before it changes anything, or a
-// write to a file after its first bytes_first bytes (a short write, as on a disk that fills
-// up). Retried, the step goes through (a write with its other bytes). 0 switches it off.
+// write to a file once what was gathered before it and its own first bytes_first bytes have
+// reached the file (a short write, as on a disk that fills up). Retried, the step goes through
+// (a write with its other bytes). 0 switches it off.
 void FailNthStep(int n, int16_t code, int32_t bytes_first = 0);
 // Whether the step that FailNthStep is to fail is still to come: after an operation, false
 // when it met the fault, true when it ended before its n-th step.

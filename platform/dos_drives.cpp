@@ -83,6 +83,15 @@ int16_t DriveWritable(int drive, bool writing_data) {
   return kErrNone;
 }
 
+int16_t DriveTakesData(int drive) {
+  const DriveConfig* config = Config(drive);
+  if (!config) return kErrPathNotFound;
+  const DriveFault fault = g_drives[drive].fault;
+  if (fault == DriveFault::NotReady) return kErrDiskNotReady;
+  if (fault == DriveFault::WriteProtected || config->readonly) return kErrPermissionDenied;
+  return fault == DriveFault::Full ? kErrDiskFull : kErrNone;
+}
+
 const std::string& DriveDir(int drive) {
   return g_drives[drive].dir;
 }

@@ -1,5 +1,5 @@
-// File handles: open modes, buffered reading, text lines, write-through writing and the
-// devices NUL, LPT1, LPT2 and PRN.
+// File handles: open modes, reading ahead, text lines, writing (gathered in a buffer when the
+// handle asks for it) and the devices NUL, LPT1, LPT2 and PRN.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_internal.h"
@@ -23,6 +25,9 @@ using detail::Device;
 constexpr int kMaxFiles = 20;
 constexpr Handle kFirstHandle = 5;  // 0-4 are the standard devices' handles on DOS
 constexpr size_t kBufferSize = 64 * 1024;
+// What is read ahead after a jump to another part of the file: a page, which holds a label
+// record whole.
+constexpr size_t kJumpReadAhead = 4096;
 constexpr size_t kLongestLine = 32767;
 
 struct OpenFile {
@@ -32,10 +37,16 @@ struct OpenFile {
   int drive = 0;
   int fd = -1;
   int64_t position = 0;
-  // Read ahead: buffer_length bytes of the file from buffer_start.
+  // Read ahead: buffer_length bytes of the file from buffer_start; the next read-ahead is of
+  // read_ahead bytes.
   std::vector<char> buffer;
   int64_t buffer_start = 0;
   size_t buffer_length = 0;
+  size_t read_ahead = kBufferSize;
+  // Written and not yet sent to the file: the bytes just before the position, at most
+  // gather_limit of them (0: every write goes straight to the file).
+  std::vector<char> gathered;
+  size_t gather_limit = 0;
 };
 
 std::array<OpenFile, kMaxFiles> g_files;
@@ -66,11 +77,18 @@ const char* BufferAtPosition(const OpenFile& f) {
 }
 
 // Reads ahead from the position unless that is buffered already; at the end of the file
-// nothing is buffered afterwards.
+// nothing is buffered afterwards. Reading on where the last read-ahead ended reads the file
+// through, with read-aheads that double up to kBufferSize; after a jump elsewhere (a record
+// looked up) the read-ahead is a page again, so that a reader going from record to record
+// does not copy 64 KB for each.
 int16_t Fill(OpenFile& f) {
   if (Buffered(f)) return kErrNone;
   if (int16_t code = detail::DriveReady(f.drive)) return code;
-  ssize_t n = pread(f.fd, f.buffer.data(), kBufferSize, f.position);
+  if (f.position != f.buffer_start + int64_t(f.buffer_length))
+    f.read_ahead = kJumpReadAhead;
+  else if (f.buffer_length > 0)
+    f.read_ahead = std::min(f.read_ahead * 2, kBufferSize);
+  ssize_t n = pread(f.fd, f.buffer.data(), f.read_ahead, f.position);
   if (n < 0) return detail::CodeOfErrno(errno);
   f.buffer_start = f.position;
   f.buffer_length = size_t(n);
@@ -97,34 +115,92 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
   return kErrNone;
 }
 
+// Writes bytes to the file at `at`; `sent` counts those that reached it, also when the host
+// refuses the rest.
+int16_t PutBytes(OpenFile& f, const char* data, size_t count, int64_t at, size_t& sent) {
+  while (sent < count) {
+    ssize_t n = pwrite(f.fd, data + sent, count - sent, at + int64_t(sent));
+    if (n < 0) return detail::CodeOfErrno(errno);
+    if (at + int64_t(sent) < f.buffer_start + int64_t(f.buffer_length) &&
+        at + int64_t(sent) + n > f.buffer_start)
+      f.buffer_length = 0;
+    sent += size_t(n);
+  }
+  return kErrNone;
+}
+
+// Sends the gathered bytes to the file; what the host refuses stays gathered.
+int16_t SendGathered(OpenFile& f) {
+  size_t sent = 0;
+  const int64_t at = f.position - int64_t(f.gathered.size());
+  int16_t code = PutBytes(f, f.gathered.data(), f.gathered.size(), at, sent);
+  f.gathered.erase(f.gathered.begin(), f.gathered.begin() + ptrdiff_t(sent));
+  return code;
+}
+
+// After an operation that could not send the gathered bytes and was given up: they are lost,
+// as the bytes of a write that failed, and the position is where the file ends.
+void DropGathered(OpenFile& f) {
+  f.position -= int64_t(f.gathered.size());
+  f.gathered.clear();
+}
+
+// The drive was checked when the file was opened; here only what the profile and the test
+// faults say of it now, which costs no call to the host.
 int16_t WriteHostFile(OpenFile& f, const char* data, int32_t count, int32_t& done,
                       detail::StepFault& fault) {
-  if (int16_t code = detail::DriveReady(f.drive)) return code;
-  if (int16_t code = detail::DriveWritable(f.drive, true)) return code;
+  if (int16_t code = detail::DriveTakesData(f.drive)) return code;
   // A DOS file ends at 2 GiB.
   if (f.position + (count - done) > INT32_MAX) return kErrDiskFull;
-  // A failing write lets its first bytes reach the disk, as on a disk that fills up.
+  // A failing write lets its first bytes reach the disk, as on a disk that fills up, after
+  // all that was written before it.
   const int32_t end = fault.code ? std::clamp(fault.bytes_first, done, count) : count;
-  while (done < end) {
-    ssize_t n = pwrite(f.fd, data + done, size_t(end - done), f.position);
-    if (n < 0) return detail::CodeOfErrno(errno);
-    if (f.position < f.buffer_start + int64_t(f.buffer_length) && f.position + n > f.buffer_start)
-      f.buffer_length = 0;
-    f.position += n;
-    done += int32_t(n);
+  const size_t n = size_t(end - done);
+  // A write that fits the buffer is gathered, after what it holds has been sent when there is
+  // no room for both; a failing write and one larger than the buffer go to the file.
+  const bool gather = !fault.code && n <= f.gather_limit;
+  if (!gather || f.gathered.size() + n > f.gather_limit)
+    if (int16_t code = SendGathered(f)) return code;
+  if (gather) {
+    f.gathered.insert(f.gathered.end(), data + done, data + end);
+    f.position += int64_t(n);
+    done = end;
+    return kErrNone;
   }
-  return fault.Take();
+  size_t sent = 0;
+  const int16_t code = PutBytes(f, data + done, n, f.position, sent);
+  f.position += int64_t(sent);
+  done += int32_t(sent);
+  return code ? code : fault.Take();
 }
 
 int64_t HostLength(const OpenFile& f) {
   struct stat st;
-  return fstat(f.fd, &st) == 0 ? int64_t(st.st_size) : -1;
+  if (fstat(f.fd, &st) != 0) return -1;
+  return f.gathered.empty() ? int64_t(st.st_size) : std::max(int64_t(st.st_size), f.position);
 }
 
 }  // namespace
 
 namespace detail {
 
+// Closes a host descriptor. The last close of a file that no longer has a name (replaced or
+// deleted while open) frees its blocks, which for a large file keeps the host busy for tens
+// of milliseconds: that close runs on a thread of its own, and nothing waits for it.
+void CloseHostFile(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_nlink == 0 && S_ISREG(st.st_mode)) {
+    try {
+      std::thread([fd] { close(fd); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      // no thread to be had: closed here
+    }
+  }
+  close(fd);
+}
+
+// What was gathered and not yet sent is dropped with its handle.
 void CloseAll() {
   for (OpenFile& f : g_files) {
     if (f.fd >= 0) close(f.fd);
@@ -161,9 +237,16 @@ Handle Open(std::string_view name, Mode mode) {
 bool Close(Handle h) {
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  if (f->fd >= 0) close(f->fd);
+  const bool sent = f->gathered.empty() || detail::Attempt([&] { return SendGathered(*f); });
+  if (f->fd >= 0) detail::CloseHostFile(f->fd);
   *f = OpenFile{};
-  return true;
+  return sent;
+}
+
+void GatherWrites(Handle h, int32_t bytes) {
+  OpenFile* f = FileOf(h);
+  if (f && f->mode == Mode::Output && f->device == Device::None)
+    f->gather_limit = size_t(std::max(bytes, 0));
 }
 
 int32_t Read(Handle h, void* buffer, int32_t count) {
@@ -258,18 +341,27 @@ bool Write(Handle h, const void* data, int32_t count) {
       break;
   }
   int32_t done = 0;
-  return detail::Attempt(
-      [&] { return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done, fault); });
+  if (detail::Attempt([&] {
+        return WriteHostFile(*f, reinterpret_cast<const char*>(bytes), count, done, fault);
+      }))
+    return true;
+  DropGathered(*f);
+  return false;
 }
 
 bool Seek(Handle h, int32_t position) {
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  return detail::Attempt([&]() -> int16_t {
+  const bool moved = detail::Attempt([&]() -> int16_t {
     if (position < 0) return kErrIllegalCall;
-    if (f->device == Device::None) f->position = position;
+    if (f->device != Device::None) return kErrNone;
+    // Gathered bytes go where they were written.
+    if (int16_t code = SendGathered(*f)) return code;
+    f->position = position;
     return kErrNone;
   });
+  if (!moved) DropGathered(*f);
+  return moved;
 }
 
 int32_t Tell(Handle h) {
@@ -306,12 +398,17 @@ bool Commit(Handle h) {
   detail::StepFault fault = detail::BeginStep();
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  return detail::Attempt([&]() -> int16_t {
+  const bool committed = detail::Attempt([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     if (f->device != Device::None || f->mode == Mode::Input) return kErrNone;
+    // The drive is asked here and when the file is opened, not at each write.
     if (int16_t code = detail::DriveReady(f->drive)) return code;
+    if (int16_t code = detail::DriveWritable(f->drive, false)) return code;
+    if (int16_t code = SendGathered(*f)) return code;
     return detail::HostResult(fsync(f->fd));
   });
+  if (!committed) DropGathered(*f);
+  return committed;
 }
 
 }  // namespace pc::dos

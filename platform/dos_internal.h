@@ -108,6 +108,10 @@ int16_t DriveRoot(int drive, std::string& root);
 int16_t DriveReady(int drive);
 // Whether the drive can be written: 70 write-protected, 61 full, else 0 (check DriveRoot first).
 int16_t DriveWritable(int drive, bool writing_data);
+// What the profile and the test faults say of writing to a file open on the drive, without
+// asking the host (DriveReady and DriveWritable do, when the file is opened and committed):
+// 71 no disk, 70 write-protected, 61 full, else 0.
+int16_t DriveTakesData(int drive);
 const std::string& DriveDir(int drive);  // current directory, parts joined by "\"
 void ResetDrives();
 
@@ -125,6 +129,9 @@ void UnlockAll();
 // --- Files (dos_files.cpp) ---
 
 void CloseAll();
+// Closes a host descriptor; the last close of a file that no longer has a name is left to run
+// after the call returns (see dos_files.cpp).
+void CloseHostFile(int fd);
 
 // --- Test faults (dos_faults.cpp) ---
 

@@ -87,7 +87,7 @@ void Unlock(std::string_view name) {
   const std::optional<std::string> key = KeyOf(name);
   const auto held = key ? g_locks.find(*key) : g_locks.end();
   if (held == g_locks.end()) return;
-  close(held->second);
+  detail::CloseHostFile(held->second);
   g_locks.erase(held);
 }
 

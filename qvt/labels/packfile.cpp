@@ -18,6 +18,10 @@
 //        new pair, NAME.$IX
 //   5. NAME.$IX is deleted.
 //        new pair
+// The old data keeps its blocks, without a name, while the lock of the pack holds it; they are
+// freed when the lock lets go at the end, after the call that lets go has returned (the DOS
+// layer closes a nameless file in the background), so a large file's freeing does not hold
+// up "Done". No step waits on it and no name stands for it: nothing is left to recover.
 // FinishCutShortPack brings any of these back to one pair: while NAME.$LB is there, step 4 has
 // not happened, so NAME.$IX goes back to NAME.IDX and NAME.$LB and the index scratch are
 // deleted (the old pair); a NAME.$IX alone is deleted (the new pair). It runs after a pack,
@@ -107,7 +111,8 @@ std::string KeptIndexName() {
 }
 
 // Step 1: the whole packed data file on the disk; the index in memory holds its addresses.
-// False when the disk refused any of it.
+// Its lines are gathered in the slot's buffer and reach the file in blocks of kFileBuffer
+// bytes, the last at the commit. False when the disk refused any of it.
 bool WritePackedFile() {
   FileClose(kSlotScratch);  // a slot open for writing would keep the file it has
   FileOpen(kSlotScratch, kModeWrite, PackedDataName(), kFileBuffer);

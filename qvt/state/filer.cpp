@@ -35,12 +35,14 @@ pc::dos::Mode DosMode(int16_t mode) {
 
 }  // namespace
 
-void FileOpen(int16_t slot, int16_t mode, const std::string& name, int16_t /*buffer_size*/) {
+void FileOpen(int16_t slot, int16_t mode, const std::string& name, int16_t buffer_size) {
   Slot* s = At(slot);
   if (!s || (s->mode == mode && s->handle >= 0)) return;
   FileClose(slot);
   s->handle = pc::dos::Open(name, DosMode(mode));
   if (s->handle >= 0) s->mode = mode;
+  // A file written through from its start gathers its lines in the slot's buffer.
+  if (s->handle >= 0 && mode == kModeWrite) pc::dos::GatherWrites(s->handle, buffer_size);
   ++s->generation;
 }
 

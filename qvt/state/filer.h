@@ -18,7 +18,9 @@ constexpr int16_t kModeRead = 1, kModeWrite = 2, kModeRecords = 4, kModeAppend =
 
 // Opens name in the slot. A slot already open in the same mode keeps the file it has,
 // whatever name is passed. Errors go to the program's error handler; after one that the
-// handler lets pass the slot stays closed.
+// handler lets pass the slot stays closed. A slot opened for writing gathers what is written
+// in a buffer of buffer_size bytes (pc::dos::GatherWrites): a refusal of the disk may then be
+// reported by a later write, the commit or the close.
 void FileOpen(int16_t slot, int16_t mode, const std::string& name, int16_t buffer_size);
 void FileClose(int16_t slot);
 // 0 when the slot is closed, else the mode its file was opened in.

@@ -124,6 +124,45 @@ TEST_F(DosTest, WriteProtectedDisksRefuseEveryChange) {
   EXPECT_EQ(fs::directory_entry(Host("ro/NEW.TXT")).exists(), false);
 }
 
+// A file open for writing asks the host about its drive when it is opened and committed, not
+// at each write: a directory that stops being writable, or goes away, is met by the commit.
+// What the profile and the test faults say is heeded at each write.
+TEST_F(DosTest, AnOpenFileMeetsItsDrivesStateOnTheHostAtTheCommit) {
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+    int16_t write_code, commit_code;  // 0: goes through
+  } cases[] = {
+      {"the directory made read-only", [&] { chmod(Host("a").c_str(), 0555); },
+       [&] { chmod(Host("a").c_str(), 0755); }, 0, pc::kErrPermissionDenied},
+      {"the directory gone", [&] { fs::rename(Host("a"), Host("a-out")); },
+       [&] { fs::rename(Host("a-out"), Host("a")); }, 0, pc::kErrDiskNotReady},
+      {"the profile's read-only mark", [] { pc::Machine().drives['A'].readonly = true; },
+       [] { pc::Machine().drives['A'].readonly = false; }, pc::kErrPermissionDenied,
+       pc::kErrPermissionDenied},
+      {"a disk taken out", [] { pc::dos::SetDriveFault(kA, pc::dos::DriveFault::NotReady); },
+       [] { pc::dos::SetDriveFault(kA, pc::dos::DriveFault::None); }, pc::kErrDiskNotReady,
+       pc::kErrDiskNotReady},
+  };
+  fs::create_directories(Host("a"));
+  MapDrive('A', Host("a"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::dos::Handle h = pc::dos::Open("A:\\OUT.TXT", pc::dos::Mode::Output);
+    ASSERT_GE(h, 0);
+    c.change();
+    errors_.clear();
+    EXPECT_EQ(pc::dos::Write(h, "data", 4), c.write_code == 0);
+    EXPECT_EQ(LastCode(), c.write_code);
+    errors_.clear();
+    EXPECT_EQ(pc::dos::Commit(h), c.commit_code == 0);
+    EXPECT_EQ(LastCode(), c.commit_code);
+    c.undo();
+    pc::dos::Close(h);
+    EXPECT_EQ(Get("a/OUT.TXT"), c.write_code == 0 ? "data" : "");
+  }
+}
+
 TEST_F(DosTest, AFullDiskRefusesDataButNotNewNames) {
   pc::dos::Handle h = pc::dos::Open("OUT.TXT", pc::dos::Mode::Output);
   ASSERT_GE(h, 0);

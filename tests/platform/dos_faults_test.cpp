@@ -118,22 +118,30 @@ TEST_F(DosTest, AKillAtTheNthStepLeavesWhatTheStepsBeforeItDid) {
   }
 }
 
+// Also through a handle that gathers its writes: what it gathered reaches the file first.
 TEST_F(DosTest, AShortWriteLeavesItsFirstBytesAndGoesOnWhereItStoppedWhenRetried) {
-  pc::dos::Handle h = pc::dos::Open("OUT.TXT", pc::dos::Mode::Output);
-  pc::dos::FailNthStep(1, pc::kErrDiskFull, 4);
-  EXPECT_FALSE(pc::dos::Write(h, "one two", 7));
-  EXPECT_EQ(errors_, std::vector<int16_t>{pc::kErrDiskFull});
-  EXPECT_EQ(pc::dos::Tell(h), 4);
-  EXPECT_EQ(Get("c/OUT.TXT"), "one ");
+  for (const int32_t gather : {0, 64}) {
+    SCOPED_TRACE(testing::Message() << "gathering " << gather << " bytes");
+    const std::string before = gather ? "zero " : "";
+    errors_.clear();
+    pc::dos::Handle h = pc::dos::Open("OUT.TXT", pc::dos::Mode::Output);
+    pc::dos::GatherWrites(h, gather);
+    ASSERT_TRUE(pc::dos::Write(h, before.data(), int32_t(before.size())));
+    pc::dos::FailNthStep(1, pc::kErrDiskFull, 4);
+    EXPECT_FALSE(pc::dos::Write(h, "one two", 7));
+    EXPECT_EQ(errors_, std::vector<int16_t>{pc::kErrDiskFull});
+    EXPECT_EQ(pc::dos::Tell(h), int32_t(before.size()) + 4);
+    EXPECT_EQ(Get("c/OUT.TXT"), before + "one ");
 
-  pc::dos::FailNthStep(1, pc::kErrDiskFull, 3);
-  int asked = 0;
-  pc::ScopedErrorHandler retry(
-      [&](int16_t) { return ++asked == 1 ? pc::ErrorAction::Retry : pc::ErrorAction::Resume; });
-  EXPECT_TRUE(pc::dos::Write(h, "three", 5));
-  EXPECT_EQ(asked, 1);
-  pc::dos::Close(h);
-  EXPECT_EQ(Get("c/OUT.TXT"), "one three");
+    pc::dos::FailNthStep(1, pc::kErrDiskFull, 3);
+    int asked = 0;
+    pc::ScopedErrorHandler retry(
+        [&](int16_t) { return ++asked == 1 ? pc::ErrorAction::Retry : pc::ErrorAction::Resume; });
+    EXPECT_TRUE(pc::dos::Write(h, "three", 5));
+    EXPECT_EQ(asked, 1);
+    pc::dos::Close(h);
+    EXPECT_EQ(Get("c/OUT.TXT"), before + "one three");
+  }
 }
 
 // The same on a disk that really fills up: the write leaves what fit, reports 61, and once
@@ -166,6 +174,30 @@ TEST_F(DosTest, AWriteThatFillsARealDiskLeavesWhatFitAndGoesOnWhenRetried) {
   EXPECT_EQ(asked, 1);
   pc::dos::Close(h);
   EXPECT_EQ(Get("small/BIG.DAT"), bytes);
+}
+
+// A handle that gathers its writes meets a full disk when it sends them: that write reports
+// 61, the file holds what fit, and the position is where the file ends.
+TEST_F(DosTest, AGatheringHandleMeetsARealFullDiskWhenItSends) {
+  SmallDisk disk(Host("small"), 64);
+  if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  MapDrive('F', Host("small"));
+  Put("small/ROOM.DAT", std::string(32 * 1024, 'r'));
+  pc::dos::Handle h = pc::dos::Open("F:\\BIG.DAT", pc::dos::Mode::Output);
+  pc::dos::GatherWrites(h, 4096);
+  std::string sent;
+  for (int n = 0; errors_.empty(); ++n) {
+    ASSERT_LT(n, 1000) << "the disk never filled";
+    const std::string line = std::to_string(n) + std::string(96, '.') + "\r\n";
+    sent += line;
+    pc::dos::Write(h, line.data(), int32_t(line.size()));
+  }
+  EXPECT_EQ(errors_, std::vector<int16_t>{pc::kErrDiskFull});
+  const int32_t fit = pc::dos::Tell(h);
+  EXPECT_GT(fit, 16 * 1024);
+  EXPECT_EQ(Get("small/BIG.DAT"), sent.substr(0, size_t(fit)));
+  EXPECT_TRUE(pc::dos::Close(h));
+  EXPECT_EQ(Get("small/BIG.DAT"), sent.substr(0, size_t(fit)));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // DOS file handles: open modes, reading, writing, random access, lengths.
+#include <sys/statvfs.h>
+
+#include <chrono>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "tests/platform/dos_fixture.h"
 
@@ -170,19 +174,24 @@ TEST_F(DosTest, LinesEndInCrLfLoneCrOrLoneLf) {
   }
 }
 
-// Wherever the read-ahead ends, a CR LF across its end is one line end.
+// Wherever the read-ahead ends, a CR LF across its end is one line end: when the file is read
+// from its start, and when reading starts after a jump, where the read-aheads are smaller.
 TEST_F(DosTest, ACrLfAcrossReadAheadsIsOneLineEnd) {
   std::string line(100, 'x');
   for (size_t shift = 0; shift < line.size() + 2; ++shift) {
     std::string text = std::string(shift, 's') + "\r\n";
     for (int i = 0; i < 2000; ++i) text += line + "\r\n";
     Put("c/T.TXT", text);
-    pc::dos::Handle h = pc::dos::Open("T.TXT", Mode::Input);
-    std::vector<std::string> lines = ReadLines(h);
-    pc::dos::Close(h);
-    ASSERT_EQ(lines.size(), 2001u) << "shift " << shift;
-    EXPECT_EQ(lines[0], std::string(shift, 's'));
-    for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(lines[i], line) << i;
+    for (int32_t jump : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", from byte " << jump);
+      pc::dos::Handle h = pc::dos::Open("T.TXT", Mode::Input);
+      ASSERT_TRUE(pc::dos::Seek(h, jump));
+      std::vector<std::string> lines = ReadLines(h);
+      pc::dos::Close(h);
+      ASSERT_EQ(lines.size(), 2001u);
+      EXPECT_EQ(lines[0], text.substr(size_t(jump), shift - std::min<size_t>(shift, jump)));
+      for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(lines[i], line) << i;
+    }
   }
 }
 
@@ -195,6 +204,81 @@ TEST_F(DosTest, LongLinesAreCutAndTheirRestSkipped) {
   EXPECT_EQ(lines[1], "next");
   EXPECT_EQ(lines[2], std::string(32767, 'b'));
   EXPECT_EQ(lines[3], "end");
+}
+
+// A handle that gathers its writes sends them on when the next write would overfill the buffer,
+// at a seek, a commit and the close; a write larger than the buffer goes straight to the file.
+// Position and length count the gathered bytes all along.
+TEST_F(DosTest, GatheredWritesReachTheFileWhenTheBufferFillsAndAtSeekCommitAndClose) {
+  pc::dos::Handle h = pc::dos::Open("OUT.TXT", Mode::Output);
+  pc::dos::GatherWrites(h, 8);
+  struct Step {
+    const char* what;
+    std::function<bool()> step;
+    std::string file;  // what the file holds afterwards
+  } steps[] = {
+      {"a write", [&] { return pc::dos::Write(h, "abc", 3); }, ""},
+      {"one that fills the buffer", [&] { return pc::dos::Write(h, "defgh", 5); }, ""},
+      {"one more", [&] { return pc::dos::Write(h, "i", 1); }, "abcdefgh"},
+      {"the commit", [&] { return pc::dos::Commit(h); }, "abcdefghi"},
+      {"a write", [&] { return pc::dos::Write(h, "jk", 2); }, "abcdefghi"},
+      {"one larger than the buffer", [&] { return pc::dos::Write(h, "ABCDEFGHI", 9); },
+       "abcdefghijkABCDEFGHI"},
+      {"a write", [&] { return pc::dos::Write(h, "l", 1); }, "abcdefghijkABCDEFGHI"},
+      {"a seek", [&] { return pc::dos::Seek(h, 0); }, "abcdefghijkABCDEFGHIl"},
+      {"a write over the start", [&] { return pc::dos::Write(h, "0", 1); },
+       "abcdefghijkABCDEFGHIl"},
+  };
+  int32_t length = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_TRUE(s.step());
+    EXPECT_EQ(Get("c/OUT.TXT"), s.file);
+    length = std::max(length, pc::dos::Tell(h));
+    EXPECT_EQ(pc::dos::Length(h), length);
+  }
+  EXPECT_EQ(length, 21);
+  EXPECT_TRUE(pc::dos::Close(h));
+  EXPECT_EQ(Get("c/OUT.TXT"), "0bcdefghijkABCDEFGHIl");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A file replaced while a handle or a lock holds it keeps its blocks until that lets go; then
+// they come back, though the call that let go does not wait for them.
+TEST_F(DosTest, AReplacedFileIsFreedOnceTheLastHandleOrLockLetsGo) {
+  SmallDisk disk(Host("small"), 256);
+  if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  MapDrive('F', Host("small"));
+  const auto free_bytes = [&] {
+    struct statvfs vfs;
+    return statvfs(Host("small").c_str(), &vfs) == 0 ? int64_t(vfs.f_bavail * vfs.f_frsize) : -1;
+  };
+  constexpr int64_t kOld = 128 * 1024;
+  pc::dos::Handle h = -1;
+  struct Case {
+    const char* holder;
+    std::function<void()> hold, let_go;
+  } cases[] = {
+      {"a handle", [&] { h = pc::dos::Open("F:\\OLD.DAT", Mode::Input); },
+       [&] { EXPECT_TRUE(pc::dos::Close(h)); }},
+      {"a lock", [] { EXPECT_TRUE(pc::dos::Lock("F:\\OLD.DAT")); },
+       [] { pc::dos::Unlock("F:\\OLD.DAT"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    Put("small/OLD.DAT", std::string(kOld, 'o'));
+    Put("small/NEW.DAT", "new");
+    const int64_t held = free_bytes();
+    c.hold();
+    ASSERT_TRUE(pc::dos::Replace("F:\\NEW.DAT", "F:\\OLD.DAT"));
+    EXPECT_LT(free_bytes(), held + kOld);
+    c.let_go();
+    for (int i = 0; i < 500 && free_bytes() < held + kOld; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(free_bytes(), held + kOld);
+    EXPECT_EQ(ReadDos("F:\\OLD.DAT"), "new");
+  }
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(DosTest, ReadLineAndReadShareOnePosition) {

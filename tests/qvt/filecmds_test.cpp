@@ -140,10 +140,11 @@ class FileCommands : public qvttest::ProgramTest {
     qvt::LabelFormat = kept;
     return out;
   }
-  // The packed pair of files of Worked(): what a pack that meets no fault leaves.
-  LabelFile PackedPair() {
+  // The packed pair of files of a label file (Worked() unless told): what a pack that meets no
+  // fault leaves.
+  LabelFile PackedPair(const LabelFile& file = Worked()) {
     SetUp();
-    Store("QVT/WORK", Worked());
+    Store("QVT/WORK", file);
     Select("C:\\QVT\\", "WORK");
     script->Type("Y\r");
     Run(qvt::PackLabelFile);
@@ -587,6 +588,39 @@ TEST_F(FileCommands, PackThatTheDiskRefusesLeavesTheOldPair) {
   }
 }
 
+// A pack on a disk filled to its last byte, which reports room enough all the same: the disk
+// refuses the packed data when the pack sends it on, the old pair stays, and with room again
+// the pack goes through.
+TEST_F(FileCommands, PackOnARealFullDiskLeavesTheOldPair) {
+  const LabelFile packed = PackedPair();
+  SetUp();
+  qvttest::SmallDisk disk;
+  QVT_MOUNT_SMALL_DISK_OR_SKIP(disk, Host("SMALL"));
+  Store("SMALL/WORK", Worked());
+  Select("C:\\SMALL\\", "WORK");
+  const std::vector<std::string> records = Records();
+  disk.Fill();
+  pc::dos::SetFreeBytes(2, 1 << 20);
+  script->Type("Y\r");
+  Run(qvt::PackLabelFile);
+  EXPECT_EQ(Message(), MessageText(14));
+  EXPECT_EQ(ReadFile("SMALL/WORK.LBL"), Worked().data);
+  EXPECT_EQ(ReadFile("SMALL/WORK.IDX"), Worked().index);
+  EXPECT_EQ(PackLeftovers(Host("SMALL"), "WORK"), std::vector<std::string>{});
+  EXPECT_TRUE(errors.empty());
+  Select("C:\\SMALL\\", "WORK");
+  EXPECT_EQ(Records(), records);
+
+  disk.Free();
+  Select("C:\\SMALL\\", "WORK");
+  script->Type("Y\r");
+  Run(qvt::PackLabelFile);
+  pc::dos::SetFreeBytes(2, -1);
+  EXPECT_EQ(Message(), MessageText(11));
+  EXPECT_EQ(ReadFile("SMALL/WORK.LBL"), packed.data);
+  EXPECT_EQ(ReadFile("SMALL/WORK.IDX"), packed.index);
+}
+
 // A pack that meets a failing step, at each of its steps in turn (writes, commits, deletes and
 // renames), says so and leaves the old pair of files; once the packed data file has taken its
 // place the pack has happened, and the packed pair stays. Nothing of the pack is left behind.
@@ -627,47 +661,74 @@ TEST_F(FileCommands, PackFailingAtAnyStepLosesNothing) {
   EXPECT_GT(old_pairs, 4) << "a pack writes its header, each record and the index";
 }
 
+// Seven records of ten full lines, one of them saved twice: packed, more than a buffer of the
+// pack's scratch file holds.
+LabelFile Wide() {
+  std::vector<Copy> copies;
+  for (char r = '1'; r <= '7'; ++r) {
+    std::vector<std::string> body;
+    for (char k = '0'; k <= '9'; ++k)
+      body.push_back(std::string("Record ") + r + " line " + k + std::string(45, '.'));
+    if (r == '4') copies.push_back({'U', "10", "60", {"older"}, ""});
+    copies.push_back({'A', "10", "60", body, std::string("K") + r});
+  }
+  return Build(".LAB1143607020202010011210201ENG", copies, "001000");
+}
+
 // A pack killed at each of its steps in turn (a real SIGKILL to a child process): the next
 // check of the file for opening finds the old pair or the packed pair whole, without the
-// pack's files.
+// pack's files. Killed while it writes the packed data file, the pack leaves it empty or, for
+// a file larger than the pack's buffer, part written.
 TEST_F(FileCommands, PackKilledAtAnyStepLosesNothing) {
-  const LabelFile packed = PackedPair();
-  SetUp();
-  Store("QVT/WORK", Worked());
-  Select("C:\\QVT\\", "WORK");
-  const std::vector<std::string> records = Records();
-  ASSERT_EQ(records.size(), 3u);
-  int old_pairs = 0;
-  for (int n = 1;; ++n) {
-    ASSERT_LT(n, 200) << "the pack never ended";
-    SCOPED_TRACE(testing::Message() << "killed at step " << n);
-    Store("QVT/WORK", Worked());
+  for (const LabelFile& file : {Worked(), Wide()}) {
+    const bool wide = file.data == Wide().data;
+    SCOPED_TRACE(wide ? "the wide file" : "the worked file");
+    const LabelFile packed = PackedPair(file);
+    SetUp();
+    Store("QVT/WORK", file);
     Select("C:\\QVT\\", "WORK");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      pc::dos::KillAtNthStep(n);
-      script->Type("Y\r");
-      Run(qvt::PackLabelFile);
-      _exit(qvt::IndexLoaded ? 0 : 3);
+    const std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), wide ? 7u : 3u);
+    int old_pairs = 0, in_packed_data = 0, part_written = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 200) << "the pack never ended";
+      SCOPED_TRACE(testing::Message() << "killed at step " << n);
+      Store("QVT/WORK", file);
+      Select("C:\\QVT\\", "WORK");
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        pc::dos::KillAtNthStep(n);
+        script->Type("Y\r");
+        Run(qvt::PackLabelFile);
+        _exit(qvt::IndexLoaded ? 0 : 3);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+      const std::string packed_data = ReadFile("QVT/WORK.$LB");
+      if (killed && std::filesystem::exists(Host("QVT/WORK.$LB")) && packed_data != packed.data) {
+        ++in_packed_data;
+        part_written += !packed_data.empty();
+        EXPECT_TRUE(packed.data.starts_with(packed_data));
+      }
+      Select("C:\\QVT\\", "WORK");
+      EXPECT_EQ(Records(), records);
+      EXPECT_EQ(PackLeftovers(Host("QVT"), "WORK"), std::vector<std::string>{});
+      const LabelFile left{ReadFile("QVT/WORK.LBL"), ReadFile("QVT/WORK.IDX")};
+      const bool old_pair = left.data == file.data && left.index == file.index;
+      if (!killed) {
+        EXPECT_FALSE(old_pair);
+        break;
+      }
+      EXPECT_TRUE(old_pair || (left.data == packed.data && left.index == packed.index));
+      old_pairs += old_pair;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-    Select("C:\\QVT\\", "WORK");
-    EXPECT_EQ(Records(), records);
-    EXPECT_EQ(PackLeftovers(Host("QVT"), "WORK"), std::vector<std::string>{});
-    const LabelFile left{ReadFile("QVT/WORK.LBL"), ReadFile("QVT/WORK.IDX")};
-    const bool old_pair = left.data == Worked().data && left.index == Worked().index;
-    if (!killed) {
-      EXPECT_FALSE(old_pair);
-      break;
-    }
-    EXPECT_TRUE(old_pair || (left.data == packed.data && left.index == packed.index));
-    old_pairs += old_pair;
+    EXPECT_GT(old_pairs, 4) << "a pack writes its header, each record and the index";
+    EXPECT_GT(in_packed_data, wide ? 70 : 20) << "a kill at each write of the packed data";
+    EXPECT_EQ(part_written > 0, wide) << "a buffer's worth reaches the disk before the commit";
   }
-  EXPECT_GT(old_pairs, 4) << "a pack writes its header, each record and the index";
 }
 
 // What a pack stopped after each of its steps leaves on the disk (see packfile.cpp), found by
