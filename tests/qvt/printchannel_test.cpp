@@ -102,13 +102,13 @@ TEST_F(PrintChannel, EveryDeviceErrorIsTrapped) {
     EXPECT_EQ(qvt::SendToPrinter(qvt::PrintChannel, "X"), -1);
     EXPECT_EQ(Received(), "");
   }
-  // A spool file whose disk has gone: the drive's directory is no longer there.
+  // A spool file whose disk is no longer ready after it was opened.
   qvt::ClosePrintChannel();
   qvt::QueueSegment = 0x1234;
   qvt::PrintChannel = qvt::OpenPrintChannel();
-  std::filesystem::rename(drive_c, drive_c.string() + "-away");
+  pc::dos::SetDriveFault('C' - 'A', pc::dos::DriveFault::NotReady);
   EXPECT_EQ(qvt::SendToPrinter(qvt::PrintChannel, "X"), -1);
-  std::filesystem::rename(drive_c.string() + "-away", drive_c);
+  pc::dos::SetDriveFault('C' - 'A', pc::dos::DriveFault::None);
   EXPECT_TRUE(errors.empty());
 }
 
