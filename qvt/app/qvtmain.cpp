@@ -16,12 +16,22 @@
 
 namespace qvt {
 
-void LeaveProgram() {
+namespace {
+
+// What every way out keeps: the label files closed, the last print job out, the printer's
+// time-out as it was before the program, the block clipboard for the next run.
+void CloseWhatTheProgramHolds() {
   FileClose(kSlotIndex);
   FileClose(kSlotData);
   ClosePrintChannel();
   SetPrinterTimeout(PrinterPort, -1);
   SaveBlockClipboard();
+}
+
+}  // namespace
+
+void LeaveProgram() {
+  CloseWhatTheProgramHolds();
   CLRROWS(1, 25, 7);
   console::PutText(UiText[19], 12, 24, 255);
   pc::video::SetCursorPosition(23, 0);
@@ -33,10 +43,7 @@ void KeepWorkOnHangup() {
   // Nobody is there to answer an error any more: a write that fails is given up.
   pc::ScopedErrorHandler give_up([](int16_t) { return pc::ErrorAction::Resume; });
   if (IndexDirty) WriteIndex();
-  FileClose(kSlotIndex);
-  FileClose(kSlotData);
-  SetPrinterTimeout(PrinterPort, -1);
-  SaveBlockClipboard();
+  CloseWhatTheProgramHolds();
 }
 
 int QvtMain() {

@@ -24,7 +24,8 @@ void ApplySettings();
 // clipboard saved, the farewell text shown; ends with exit code 0.
 [[noreturn]] void LeaveProgram();
 // When the terminal is closed or the program is told to end: keeps what leaving would keep (the
-// changed index of the open label file, the clipboard, the printer time-out), without a screen.
+// changed index of the open label file, the last print job, the clipboard, the printer
+// time-out), without a screen.
 void KeepWorkOnHangup();
 
 // The label program: start-up, then the main screen until the user leaves.
