@@ -45,10 +45,6 @@ while kill -0 "$pid" 2>/dev/null; do
   n=$((n + 1)); [ "$n" -le 100 ] || { fail "QVT did not end after the hangup"; exit 1; }
   sleep 0.1
 done
-if grep -q '"SMITH"' "$home/c/QVT/SHOP.IDX"; then
-  echo "hangup in tmux: the saved record is in the index"
-else
-  fail "the index lacks the record saved before the hangup:"
-  cat "$home/c/QVT/SHOP.IDX" >&2
-  exit 1
-fi
+grep -q '"SMITH"' "$home/c/QVT/SHOP.IDX" ||
+  fail "the index lacks the record saved before the hangup: $(cat "$home/c/QVT/SHOP.IDX")"
+finish "hangup"

@@ -71,8 +71,4 @@ keys "y" Enter
 wait_for 0 "exit code 0"
 cmp -s "$manual" "$top/tests/tmux/QVT44.MAN" || fail "the manual was not replaced after \"y\""
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "HELPGEN in tmux: all checks passed"
+finish HELPGEN

@@ -1,13 +1,26 @@
 # What the tmux tests share: a fresh machine with the shipped files in a temporary directory,
 # a tmux server of its own, and the reading of its 80 x 25 screen. A test sets top, build and
-# test_name (and session, when its tmux session is not named qvt), then sources this file; it
-# ends with finish and what it has checked.
+# test_name (session when its tmux session is not named qvt, wait_seconds when a text may take
+# longer than ten seconds to show, prqueue when it runs the print queue), then sources this
+# file; it ends with finish and what it has checked.
 
 home="$(mktemp -d)"
 server="qvt-$test_name-$$"
 captures="${CAPTURE_DIR:-$home/captures}"
+# The resident copies of this machine's PRQUEUE: processes of that binary with this home.
+residents() {
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$(readlink -f "$prqueue")" ] || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "QVT_HOME=$home" && echo "${p#/proc/}"
+  done
+  return 0
+}
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
+  # A print queue the test left resident goes with it.
+  if [ -n "${prqueue:-}" ]; then
+    for pid in $(residents); do kill -9 "$pid" 2>/dev/null || true; done
+  fi
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -31,12 +44,12 @@ coloured() { tmux_ capture-pane -e -p -t "$session"; }
 # Row n (1-25) of the screen.
 row() { screen | sed -n "$1p"; }
 
-# Waits up to ten seconds for a text on row n (0: anywhere on the screen).
+# Waits up to wait_seconds (ten) for a text on row n (0: anywhere on the screen).
 wait_for() {
   n=0
   while ! if [ "$1" = 0 ]; then screen; else row "$1"; fi | grep -qF -- "$2"; do
     n=$((n + 1))
-    if [ "$n" -gt 100 ]; then
+    if [ "$n" -gt $((${wait_seconds:-10} * 10)) ]; then
       fail "row $1 never showed \"$2\""
       screen >&2
       return 1

@@ -5,75 +5,32 @@
 # background to LPT1's device byte for byte; with the device gone row 25 says the queue's
 # printer is not ready, QVT refuses the next run, and PRQUEUE lists what waits; once the device
 # is back everything is printed.
-# At the end PRQUEUE is removed and its resident process is gone. Ends non-zero on the first
-# check that fails, with 77 (skipped) while QVT's print run does not hand its spool file over.
+# At the end PRQUEUE is removed and its resident process is gone. Ends non-zero when a check
+# failed.
 #
 #   tests/tmux/queue_print_run.sh [build directory]     (default: build)
 set -eu
 
 top="$(cd "$(dirname "$0")/../.." && pwd)"
-if ! grep -qs "RunQueueCommand(" "$top"/qvt/printing/*.cpp; then
-  echo "skipped: QVT's print run does not hand its spool file to the print queue yet"
-  exit 77
-fi
 build="$(cd "${1:-$top/build}" && pwd)"
 qvt="$build/qvt/qvt"
 prqueue="$build/prqueue/prqueue"
 for program in "$qvt" "$prqueue"; do
   [ -x "$program" ] || { echo "no binary at $program" >&2; exit 1; }
 done
-
-home="$(mktemp -d)"
-server="qvt-queue-run-$$"
+test_name=queue-run
+session=q
+wait_seconds=15
+. "$top/tests/tmux/lib.sh"
 dir="$home/c/QVT"
 
-# The resident copies of this machine's PRQUEUE: processes of that binary with this home.
-residents() {
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$(readlink -f "$prqueue")" ] || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "QVT_HOME=$home" && echo "${p#/proc/}"
-  done
-  return 0
-}
-cleanup() {
-  tmux -L "$server" kill-server 2>/dev/null || true
-  for pid in $(residents); do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-mkdir -p "$dir"
-for file in QVT44.DIC QVT49.DIC ADDRESS.LBL ADDRESS.IDX; do cp "$build/data/$file" "$dir/"; done
+for file in ADDRESS.LBL ADDRESS.IDX; do cp "$build/data/$file" "$dir/"; done
 # The settings' 17th character: "1" uses the print queue.
 sed '3s/^\(.\{17\}\)2/\11/' "$build/data/QVT.CFG" >"$dir/QVT.CFG"
 ln -s "$prqueue" "$dir/PRQUEUE.COM"
 printf 'lpt1 = device:%s/lp1\n' "$home" >"$home/machine.ini"
 : >"$home/lp1"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-tmux_() { tmux -L "$server" "$@"; }
-keys() { tmux_ send-keys -t q "$@"; }
-screen() { tmux_ capture-pane -p -t q; }
-row() { screen | sed -n "$1p"; }
-
-# Waits up to fifteen seconds for a text on row n (0: anywhere on the screen).
-wait_for() {
-  n=0
-  while ! if [ "$1" = 0 ]; then screen; else row "$1"; fi | grep -qF -- "$2"; do
-    n=$((n + 1))
-    if [ "$n" -gt 150 ]; then
-      fail "row $1 never showed \"$2\""
-      screen >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-}
 # Waits up to fifteen seconds for the printer's device to hold exactly the files named.
 printed() {
   cat "$@" >"$home/expected"
@@ -147,8 +104,4 @@ n=0
 while [ -n "$(residents)" ] && [ "$n" -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
 [ -z "$(residents)" ] || fail "the resident process is still there: $(residents)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "print run through the queue in tmux: all checks passed"
+finish "print run through the queue"
