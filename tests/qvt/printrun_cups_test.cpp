@@ -74,18 +74,15 @@ TEST_F(CupsPrintRun, AStoppedQueueIsAPrinterNotReady) {
   EXPECT_TRUE(server->Jobs(0).empty());
 }
 
-// The server goes away after the run has started: the job cannot be submitted and is kept,
-// the port reads not ready, and once the server is back the job is printed, whole and once.
+// The server goes away after the run has printed and before its job ends: the job cannot be
+// submitted and is kept, the port reads not ready, and once the server is back the job is
+// printed, whole and once. (Stopped while the run still checks the printer, the run would be
+// refused instead, depending on whether the port's cached state has aged.)
 TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
-  // Often the restarted server never gets the held job although the port reads ready again;
-  // until that is understood the case is not run.
-  GTEST_SKIP() << "the held job is not always handed to the restarted server";
-  OnKey([&](const pc::kbd::KeyEvent&) {
-    if (qvt::FieldDefs[37].row == qvt::CurRow && qvt::FieldDefs[37].col == qvt::CurCol)
-      server->Stop();  // while the last run value is typed
-  });
   Answer("c", {"", "3"});
   EXPECT_TRUE(Print());
+  EXPECT_EQ(qvt::MsgNum, 0);
+  server->Stop();
   pc::printer::EndIdleJobs(true);
   LetTheStatusAge();
   EXPECT_NE(qvt::CheckPrinter(), 0);
