@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -40,12 +39,6 @@ class CupsServer {
   static bool Available() { return ::access(kCupsd, X_OK) == 0 && ::geteuid() == 0; }
 
   explicit CupsServer(const std::filesystem::path& dir) : dir_(dir) {
-    // One server at a time on this machine: two of them started side by side by tests that run
-    // at once get in each other's way, and a job then never reaches its printer.
-    lock_fd_ = ::open("/run/lock/qvt-test-cupsd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_fd_ < 0)
-      lock_fd_ = ::open("/tmp/qvt-test-cupsd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_EX);
     std::filesystem::remove_all(dir_);
     for (const char* sub : {"root", "spool", "cache", "state", "log"})
       std::filesystem::create_directories(dir_ / sub);
@@ -66,7 +59,6 @@ class CupsServer {
     ::unsetenv("CUPS_SERVER");
     cupsSetServer(nullptr);
     std::filesystem::remove_all(dir_);
-    if (lock_fd_ >= 0) ::close(lock_fd_);
   }
 
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
@@ -203,7 +195,6 @@ class CupsServer {
   std::filesystem::path dir_;
   pid_t cupsd_ = 0;
   int listen_fd_ = -1;
-  int lock_fd_ = -1;
   int port_ = 0;
   std::thread listener_;
   std::atomic<bool> stopping_{false};
