@@ -28,7 +28,9 @@ Cell Ink(const Pen& pen, char32_t ch) {
 
 // A 256-colour number below 16 is one of the sixteen; the cube and the greys above have no
 // place in the palette and read as the default.
-int FromIndexed(int n) { return n < 0 || n >= 16 ? -1 : kFromAnsi[n % 8] + (n >= 8 ? 8 : 0); }
+int FromIndexed(int n) {
+  return n < 0 || n >= 16 ? -1 : kFromAnsi[n % 8] + (n >= 8 ? 8 : 0);
+}
 
 void Apply(Pen& pen, const std::string& params) {
   std::vector<int> codes;
@@ -40,17 +42,28 @@ void Apply(Pen& pen, const std::string& params) {
   }
   for (size_t i = 0; i < codes.size(); ++i) {
     int c = codes[i];
-    if (c == 0) pen = Pen{};
-    else if (c == 1) pen.bold = true;
-    else if (c == 22) pen.bold = false;
-    else if (c == 7) pen.reverse = true;
-    else if (c == 27) pen.reverse = false;
-    else if (c >= 30 && c <= 37) pen.fg = kFromAnsi[c - 30];
-    else if (c >= 90 && c <= 97) pen.fg = kFromAnsi[c - 90] + 8;
-    else if (c == 39) pen.fg = -1;
-    else if (c >= 40 && c <= 47) pen.bg = kFromAnsi[c - 40];
-    else if (c >= 100 && c <= 107) pen.bg = kFromAnsi[c - 100] + 8;
-    else if (c == 49) pen.bg = -1;
+    if (c == 0)
+      pen = Pen{};
+    else if (c == 1)
+      pen.bold = true;
+    else if (c == 22)
+      pen.bold = false;
+    else if (c == 7)
+      pen.reverse = true;
+    else if (c == 27)
+      pen.reverse = false;
+    else if (c >= 30 && c <= 37)
+      pen.fg = kFromAnsi[c - 30];
+    else if (c >= 90 && c <= 97)
+      pen.fg = kFromAnsi[c - 90] + 8;
+    else if (c == 39)
+      pen.fg = -1;
+    else if (c >= 40 && c <= 47)
+      pen.bg = kFromAnsi[c - 40];
+    else if (c >= 100 && c <= 107)
+      pen.bg = kFromAnsi[c - 100] + 8;
+    else if (c == 49)
+      pen.bg = -1;
     else if ((c == 38 || c == 48) && i + 1 < codes.size()) {
       // 5;n names a colour by number, 2;r;g;b by its parts: both are stepped over whole.
       int colour = -1;

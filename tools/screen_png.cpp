@@ -2,7 +2,10 @@
 // block characters as lines and areas of the cell, so that frames join from cell to cell.
 #include "tools/screen_png.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -31,14 +34,13 @@ struct Box {
   const char* arms;
 };
 constexpr Box kBoxes[] = {
-    {U'─', "0101"}, {U'│', "1010"}, {U'┌', "0110"}, {U'┐', "0011"}, {U'└', "1100"},
-    {U'┘', "1001"}, {U'├', "1110"}, {U'┤', "1011"}, {U'┬', "0111"}, {U'┴', "1101"},
-    {U'┼', "1111"}, {U'═', "0202"}, {U'║', "2020"}, {U'╒', "0210"}, {U'╓', "0120"},
-    {U'╔', "0220"}, {U'╕', "0012"}, {U'╖', "0021"}, {U'╗', "0022"}, {U'╘', "1200"},
-    {U'╙', "2100"}, {U'╚', "2200"}, {U'╛', "1002"}, {U'╜', "2001"}, {U'╝', "2002"},
-    {U'╞', "1210"}, {U'╟', "2120"}, {U'╠', "2220"}, {U'╡', "1012"}, {U'╢', "2021"},
-    {U'╣', "2022"}, {U'╤', "0212"}, {U'╥', "0121"}, {U'╦', "0222"}, {U'╧', "1202"},
-    {U'╨', "2101"}, {U'╩', "2202"}, {U'╪', "1212"}, {U'╫', "2121"}, {U'╬', "2222"},
+    {U'─', "0101"}, {U'│', "1010"}, {U'┌', "0110"}, {U'┐', "0011"}, {U'└', "1100"}, {U'┘', "1001"},
+    {U'├', "1110"}, {U'┤', "1011"}, {U'┬', "0111"}, {U'┴', "1101"}, {U'┼', "1111"}, {U'═', "0202"},
+    {U'║', "2020"}, {U'╒', "0210"}, {U'╓', "0120"}, {U'╔', "0220"}, {U'╕', "0012"}, {U'╖', "0021"},
+    {U'╗', "0022"}, {U'╘', "1200"}, {U'╙', "2100"}, {U'╚', "2200"}, {U'╛', "1002"}, {U'╜', "2001"},
+    {U'╝', "2002"}, {U'╞', "1210"}, {U'╟', "2120"}, {U'╠', "2220"}, {U'╡', "1012"}, {U'╢', "2021"},
+    {U'╣', "2022"}, {U'╤', "0212"}, {U'╥', "0121"}, {U'╦', "0222"}, {U'╧', "1202"}, {U'╨', "2101"},
+    {U'╩', "2202"}, {U'╪', "1212"}, {U'╫', "2121"}, {U'╬', "2222"},
 };
 
 const char* ArmsOf(char32_t ch) {
@@ -52,10 +54,10 @@ const char* ArmsOf(char32_t ch) {
 // cell's edge, where the neighbour's lines go on.
 double LineStart(int weight, int same_side, int other_side, int opposite) {
   if (weight == 1) {
-    if (opposite) return -kLine / 2;                        // a line right through
-    int doubles = (same_side == 2) + (other_side == 2);     // for a single arm both sides count
-    if (doubles == 2) return kGap - kLine / 2;               // stops at the nearer double line
-    if (doubles == 1) return -kGap - kLine / 2;              // a corner: reaches the far one
+    if (opposite) return -kLine / 2;                     // a line right through
+    int doubles = (same_side == 2) + (other_side == 2);  // for a single arm both sides count
+    if (doubles == 2) return kGap - kLine / 2;           // stops at the nearer double line
+    if (doubles == 1) return -kGap - kLine / 2;          // a corner: reaches the far one
     return -kLine / 2;
   }
   if (same_side == 2) return kGap - kLine / 2;  // the inner corner with the arm on this side
@@ -77,7 +79,8 @@ void DrawArm(cairo_t* cr, double cx, double cy, int dx, int dy, double length, i
     double x0 = cx + dx * start - dy * offset, y0 = cy + dy * start + dx * offset;
     double x1 = cx + dx * length - dy * offset, y1 = cy + dy * length + dx * offset;
     double half = kLine / 2;
-    double left = std::min(x0, x1) - (dx == 0 ? half : 0), top = std::min(y0, y1) - (dy == 0 ? half : 0);
+    double left = std::min(x0, x1) - (dx == 0 ? half : 0),
+           top = std::min(y0, y1) - (dy == 0 ? half : 0);
     double width = std::abs(x1 - x0) + (dx == 0 ? kLine : 0);
     double height = std::abs(y1 - y0) + (dy == 0 ? kLine : 0);
     cairo_rectangle(cr, left, top, width, height);
@@ -102,21 +105,36 @@ bool DrawBlock(cairo_t* cr, const Cell& cell, double x, double y) {
   double w = kCellWidth, h = kCellHeight;
   double alpha = cell.ch == U'░' ? 0.25 : cell.ch == U'▒' ? 0.5 : cell.ch == U'▓' ? 0.75 : 1;
   switch (cell.ch) {
-    case U'█': case U'░': case U'▒': case U'▓': cairo_rectangle(cr, x, y, w, h); break;
-    case U'▀': cairo_rectangle(cr, x, y, w, h / 2); break;
-    case U'▄': cairo_rectangle(cr, x, y + h / 2, w, h / 2); break;
-    case U'▌': cairo_rectangle(cr, x, y, w / 2, h); break;
-    case U'▐': cairo_rectangle(cr, x + w / 2, y, w / 2, h); break;
-    default: return false;
+    case U'█':
+    case U'░':
+    case U'▒':
+    case U'▓':
+      cairo_rectangle(cr, x, y, w, h);
+      break;
+    case U'▀':
+      cairo_rectangle(cr, x, y, w, h / 2);
+      break;
+    case U'▄':
+      cairo_rectangle(cr, x, y + h / 2, w, h / 2);
+      break;
+    case U'▌':
+      cairo_rectangle(cr, x, y, w / 2, h);
+      break;
+    case U'▐':
+      cairo_rectangle(cr, x + w / 2, y, w / 2, h);
+      break;
+    default:
+      return false;
   }
   SetColour(cr, cell.fg, alpha);
   cairo_fill(cr);
   return true;
 }
 
-// A font size whose advance is exactly one cell, and the baseline that centres the glyphs in it.
-void ChooseFont(cairo_t* cr, double& baseline) {
-  cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+// The font at a size whose advance is exactly one cell, and the baseline that centres the
+// glyphs in it.
+void SetFont(cairo_t* cr, cairo_font_face_t* font, double& baseline) {
+  cairo_set_font_face(cr, font);
   cairo_set_font_size(cr, 20);
   cairo_text_extents_t m;
   cairo_text_extents(cr, "M", &m);
@@ -141,14 +159,29 @@ std::string Utf8(char32_t cp) {
   return s;
 }
 
+// The font file itself, not a font by name, so that no other font can stand in for it; read
+// once and kept, as cairo keeps its faces after their last use. Null when it cannot be read.
+cairo_font_face_t* Font() {
+  static cairo_font_face_t* font = [] {
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library) != 0) return (cairo_font_face_t*)nullptr;
+    if (FT_New_Face(library, kFontFile, 0, &face) != 0) return (cairo_font_face_t*)nullptr;
+    return cairo_ft_font_face_create_for_ft_face(face, 0);
+  }();
+  return font;
+}
+
 }  // namespace
 
 bool WritePng(const std::vector<Cell>& cells, const Cursor& cursor, const std::string& png) {
+  cairo_font_face_t* font = Font();
+  if (!font) return false;
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns * kCellWidth, kRows * kCellHeight);
   cairo_t* cr = cairo_create(surface);
   double baseline = 0;
-  ChooseFont(cr, baseline);
+  SetFont(cr, font, baseline);
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
       const Cell& cell = cells[size_t(row * kColumns + col)];

@@ -8,6 +8,9 @@
 
 namespace shot {
 
+// Debian's fonts-dejavu-core.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
 // The size of one character cell in pixels; the picture is kColumns x kRows of them.
 constexpr int kCellWidth = 12, kCellHeight = 24;
 
@@ -17,7 +20,7 @@ struct Cursor {
 };
 
 // Writes the cells (ReadCapture's) to png, with the line cursor the program uses; false when
-// the file could not be written.
+// the font could not be read or the file not be written.
 bool WritePng(const std::vector<Cell>& cells, const Cursor& cursor, const std::string& png);
 
 }  // namespace shot

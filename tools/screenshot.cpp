@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << in.rdbuf();
   if (!shot::WritePng(shot::ReadCapture(text.str()), cursor, argv[2])) {
-    std::cerr << argv[2] << ": cannot be written\n";
+    std::cerr << argv[2] << ": cannot be written, or " << shot::kFontFile << " cannot be read\n";
     return 1;
   }
   return 0;
