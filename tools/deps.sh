@@ -4,7 +4,8 @@
 # PDF text tools, which nothing else needs.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
-          libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev"
+          libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
+          man-db debootstrap"
 [ "${1:-}" = bench ] && packages="glabels poppler-utils"
 need=""
 for pkg in $packages; do
