@@ -5,7 +5,7 @@
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
           libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
-          man-db debootstrap"
+          man-db dpkg-dev file debootstrap"
 [ "${1:-}" = bench ] && packages="glabels poppler-utils"
 need=""
 for pkg in $packages; do
