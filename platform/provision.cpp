@@ -49,6 +49,8 @@ void ProvisionDefaultPc() {
     const fs::path link = dir / name;
     const fs::file_status status = fs::symlink_status(link, ec);
     if (fs::exists(status) && !fs::is_symlink(status)) continue;
+    // A link that is right stays: another program of the PC may be starting through it.
+    if (fs::is_symlink(status) && fs::read_symlink(link, ec) == bin / binary) continue;
     fs::remove(link, ec);
     fs::create_symlink(bin / binary, link, ec);
   }
