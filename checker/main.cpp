@@ -13,6 +13,7 @@
 #include "checker/checkvalue.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
+#include "platform/host_options.h"
 #include "platform/pc.h"
 
 namespace checker {
@@ -121,6 +122,24 @@ int Main() {
 
 }  // namespace checker
 
+namespace {
+
+const char kUsage[] =
+    "Usage: checker FILE\n"
+    "       checker --help | --version\n"
+    "\n"
+    "CHECKER, the label suite's file check-value tool: reads FILE, a DOS name on a\n"
+    "drive of the emulated PC or else a path on this machine, writes a dot for every\n"
+    "16 KB it reads and then the file's check value as four hexadecimal digits.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Everything after the program's name is the file's name. See checker(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (auto code = pc::AnswerHostOption(argc, argv, "checker", kUsage)) return *code;
   return pc::RunProgram({"CHECKER.EXE", false}, argc, argv, checker::Main);
 }

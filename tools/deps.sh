@@ -6,7 +6,7 @@
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
           libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
-          libcairo2-dev fonts-dejavu-core"
+          libcairo2-dev fonts-dejavu-core man-db dpkg-dev file debootstrap"
 [ "${1:-}" = bench ] && packages="glabels poppler-utils"
 need=""
 for pkg in $packages; do

@@ -1,0 +1,82 @@
+#!/bin/sh
+# --help and --version of every program: exit code 0, the version line, a usage text of one
+# screen, answered without a terminal and without touching the PC's home; a write that fails
+# ends with 1; and the DOS options still go through to the programs.
+#
+#   tests/packaging/help_version.sh BUILD_DIRECTORY VERSION
+set -eu
+build="$(cd "$1" && pwd)"
+version="$2"
+work="$(mktemp -d)"
+home="$work/home"
+residents() {
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$build/prqueue/prqueue" ] || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "QVT_HOME=$home" && echo "${p#/proc/}"
+  done
+  return 0
+}
+cleanup() {
+  for pid in $(residents); do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+export QVT_HOME="$home"
+unset QVT_MACHINE
+# Without a controlling terminal and with no input: a program that reached for the terminal
+# would say so and end with 1.
+run() { setsid "$@" </dev/null >"$work/out" 2>"$work/err"; }
+
+for name in qvt prqueue helpgen checker; do
+  program="$build/$name/$name"
+  code=0; run "$program" --version || code=$?
+  [ "$code" = 0 ] || fail "$name --version: exit code $code"
+  [ "$(cat "$work/out")" = "$name (label suite) $version" ] || fail "$name --version: \"$(cat "$work/out")\""
+  [ "$(grep -c '' "$work/out")" = 1 ] || fail "$name --version: not one line"
+  [ ! -s "$work/err" ] || fail "$name --version wrote to stderr: $(cat "$work/err")"
+
+  code=0; run "$program" --help || code=$?
+  [ "$code" = 0 ] || fail "$name --help: exit code $code"
+  lines="$(grep -c '' "$work/out")"
+  [ "$lines" -le 24 ] || fail "$name --help: $lines lines, more than a screen"
+  [ "$(awk 'length > 79' "$work/out")" = "" ] || fail "$name --help: lines wider than 79 columns"
+  head -n 1 "$work/out" | grep -q "^Usage: $name" || fail "$name --help: no usage line first"
+  grep -q -- "--version" "$work/out" || fail "$name --help does not name --version"
+  [ ! -s "$work/err" ] || fail "$name --help wrote to stderr: $(cat "$work/err")"
+
+  # Standard output that cannot take the text: a real device that is always full.
+  code=0; setsid "$program" --version </dev/null >/dev/full 2>"$work/err" || code=$?
+  [ "$code" = 1 ] || fail "$name --version into /dev/full: exit code $code"
+  grep -q "^$name: standard output: " "$work/err" || fail "$name into /dev/full: \"$(cat "$work/err")\""
+done
+[ ! -e "$home" ] || fail "--help and --version touched the PC's home: $(find "$home")"
+
+# Only the exact words as the first argument are Linux options.
+code=0; run "$build/qvt/qvt" --versions || code=$?
+[ "$code" = 1 ] && grep -q "needs a terminal" "$work/err" || fail "qvt --versions did not start the PC ($code)"
+code=0; run "$build/qvt/qvt" /LJ --help || code=$?
+[ "$code" = 1 ] && grep -q "needs a terminal" "$work/err" || fail "qvt /LJ --help did not start the PC ($code)"
+
+# CHECKER still takes the whole command tail as the file name.
+mkdir -p "$home/c/QVT" "$work/files"
+printf 'label' >"$work/files/A.TXT"
+(cd "$work/files" && run "$build/checker/checker" A.TXT) || fail "checker A.TXT: exit code $?"
+grep -q "^Check value: [0-9A-F]\{4\}" "$work/out" || fail "checker A.TXT: $(cat "$work/out")"
+(cd "$work/files" && run "$build/checker/checker" A.TXT --help) || fail "checker A.TXT --help: exit code $?"
+tr -d '\r' <"$work/out" | grep -qx "File not found" || fail "checker A.TXT --help: $(cat "$work/out")"
+
+# PRQUEUE /L: the first run installs the queue, the second lists it, /R removes it.
+run "$build/prqueue/prqueue" /L || fail "prqueue /L (installing): exit code $?"
+tr -d '\r' <"$work/out" | grep -q "^Options: /LPT1" || fail "prqueue /L did not install: $(cat "$work/out")"
+run "$build/prqueue/prqueue" /l || fail "prqueue /l: exit code $?"
+tr -d '\r' <"$work/out" | grep -qx "Queue empty" || fail "prqueue /l: $(cat "$work/out")"
+run "$build/prqueue/prqueue" /R || fail "prqueue /R: exit code $?"
+tr -d '\r' <"$work/out" | grep -qx "PRQUEUE removed" || fail "prqueue /R: $(cat "$work/out")"
+
+[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
+echo "--help, --version and the DOS options: all checks passed"
