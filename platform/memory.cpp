@@ -109,16 +109,21 @@ bool AttachShared(const std::string& path, std::string& why) {
   if (fd < 0) return false;
   struct stat st {};
   size_t size = ConventionalEnd();
-  if (::fstat(fd, &st) != 0 || (st.st_size != off_t(size) && ::ftruncate(fd, off_t(size)) != 0)) {
+  // The blocks are taken now: a page of the map that finds no room on the disk when it is
+  // first written would end the program with a bus error.
+  int error = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0 && st.st_size != off_t(size) && ::ftruncate(fd, off_t(size)) != 0) error = errno;
+  if (error == 0) error = ::posix_fallocate(fd, 0, off_t(size));
+  if (error != 0) {
     why = "cannot make the machine's memory " + path + " " + std::to_string(size) +
-          " bytes long: " + std::strerror(errno);
+          " bytes long: " + std::strerror(error);
     // Nobody has sized an empty file: left behind, it would only look like a machine.
     if (st.st_size == 0) ::unlink(path.c_str());
     ::close(fd);
     return false;
   }
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  int error = errno;
+  error = errno;
   ::close(fd);
   if (p == MAP_FAILED) {
     why = "cannot map the machine's memory " + path + ": " + std::strerror(error);

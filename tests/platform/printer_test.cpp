@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "full_disk.h"
 
 namespace {
 
@@ -83,23 +84,7 @@ TEST_F(PrinterPort, BiosDataAreaNamesThePortsAndTheirTimeouts) {
   EXPECT_EQ(Status(-1), 0);
 }
 
-// A small filesystem filled to its last byte; not mounted where that is not allowed.
-struct FullDisk {
-  fs::path dir;
-  bool mounted = false;
-  explicit FullDisk(const fs::path& where) : dir(where) {
-    fs::create_directories(dir);
-    mounted = ::mount("none", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
-    int fd = mounted ? ::open((dir / "FILL").c_str(), O_WRONLY | O_CREAT, 0644) : -1;
-    char block[512] = {};
-    while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
-    }
-    if (fd >= 0) ::close(fd);
-  }
-  ~FullDisk() {
-    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
-  }
-};
+using pctest::FullDisk;
 
 TEST_F(PrinterPort, StatusComesFromTheTarget) {
   struct Case {

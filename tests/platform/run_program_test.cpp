@@ -14,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
+#include "full_disk.h"
 #include "platform/pc.h"
 
 namespace {
@@ -157,6 +158,19 @@ TEST_F(RunProgram, AFileLimitBelowTheMemorySizeStopsWithOneLine) {
   EXPECT_EQ(Lines(o.err), 1);
   EXPECT_FALSE(fs::exists(home_ / "run/memory"));
   EXPECT_EQ(Run("", false, ReturnsSeven).code, 7);
+}
+
+// The memory is written through a map of the file: on a disk without room for it that would be
+// a bus error at the first write, so the room is taken before the program starts.
+TEST_F(RunProgram, NoRoomForTheMemoryStopsWithOneLine) {
+  pctest::FullDisk full(home_ / "run");
+  if (!full.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+  Outcome o = Run("", false, ReturnsSeven);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "PROBE.EXE: cannot make the machine's memory " +
+                       (home_ / "run/memory").string() +
+                       " 655360 bytes long: No space left on device\n");
+  EXPECT_FALSE(fs::exists(home_ / "run/memory"));
 }
 
 // The job ends with the program, when no print call is left to hear that it did not arrive.
