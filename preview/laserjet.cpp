@@ -129,10 +129,10 @@ bool Apply(LaserJet& p, char intro, char group, double value, char letter) {
     p.y = std::max(p.y, p.top);
   } else if (key == "&lF") {
     if (value >= 1) p.bottom = p.top + value * p.vmi;
-  } else if (key == "&lC") {  // in 1/48 inch
-    p.vmi = std::clamp(value / 48, 0.0, PageHeight(p));
+  } else if (key == "&lC") {  // in 1/48 inch; a line taller than the page is not taken
+    if (value >= 0 && value / 48 <= PageHeight(p)) p.vmi = value / 48;
   } else if (key == "&lD") {
-    if (value > 0) p.vmi = std::min(1 / value, PageHeight(p));
+    if (value * PageHeight(p) >= 1) p.vmi = 1 / value;
   } else if (key == "&aL") {
     if (value * p.hmi < PageWidth(p)) {
       p.margin = std::max(0.0, value * p.hmi);
