@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the suite builds and tests with, when they are missing.
-# "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels and the
-# PDF text tools, which nothing else needs.
+# "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels, which
+# nothing else needs.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
-          libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev"
-[ "${1:-}" = bench ] && packages="glabels poppler-utils"
+          libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
+          libcairo2-dev fonts-dejavu-core poppler-utils"
+[ "${1:-}" = bench ] && packages="glabels"
 need=""
 for pkg in $packages; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need="$need $pkg"
