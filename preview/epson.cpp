@@ -165,6 +165,10 @@ void Print(Epson& e, char32_t ch) {
   }
   Page* page = CurrentPage(e.fill);
   if (page == nullptr) return;
+  if (page->height < e.fill.blank.height) {  // a longer form set at the top of the sheet
+    page->height = e.fill.blank.height;
+    page->paper = e.fill.blank.paper;
+  }
   if (page->runs.empty()) NoteStock(e);
   const double y = double(e.line - e.sheet_top) * kLine + e.doc.pages[e.fill.page].grid_top;
   PutChar(e.fill, ch, kPaperLeft + e.x, y, style);

@@ -116,7 +116,7 @@ void Print(LaserJet& p, char32_t ch) {
 // One parameter of a parameterised command: ESC, its introducer, its group, the value and the
 // parameter letter (upper case); false for a command the reader does not act on.
 bool Apply(LaserJet& p, char intro, char group, double value, char letter) {
-  const int n = int(value);
+  const int n = int(std::clamp(value, -1e6, 1e6));
   const std::string key = std::string(1, intro) + (group ? std::string(1, group) : "") + letter;
   if (key == "&lO") {
     p.landscape = n == 1 || n == 3;

@@ -30,6 +30,7 @@ struct TextRun {
 // The room a label takes on the sheet, its gaps to the neighbours shared with them.
 struct LabelOutline {
   double x, y, width, height;
+  bool operator==(const LabelOutline&) const = default;
 };
 
 struct Page {

@@ -15,16 +15,21 @@ std::vector<std::u32string> Grid(const Page& page) {
   // A grid finer than a hundredth of an inch would only spread the text out.
   const double column = std::max(page.column, 0.01), line = std::max(page.line, 0.01);
   std::vector<std::u32string> rows;
-  for (const TextRun& run : page.runs)
+  for (const TextRun& run : page.runs) {
+    // A run's characters take whole cells one after the other: condensed text stays readable,
+    // double width takes two.
+    const long start = std::lround((run.x - page.grid_left) / column);
+    const long cells = std::max(1L, std::lround(run.style.advance / column));
+    const long row = std::lround((run.y - page.grid_top) / line);
     for (size_t k = 0; k < run.text.size(); ++k) {
-      const double x = run.x + double(k) * run.style.advance - page.grid_left;
-      const long col = std::lround(x / column), row = std::lround((run.y - page.grid_top) / line);
+      const long col = start + long(k) * cells;
       if (col < 0 || row < 0) continue;
       if (rows.size() <= size_t(row)) rows.resize(size_t(row) + 1);
       std::u32string& text = rows[size_t(row)];
       if (text.size() <= size_t(col)) text.resize(size_t(col) + 1, U' ');
       if (run.text[k] != U' ') text[size_t(col)] = run.text[k];  // a blank covers nothing
     }
+  }
   return rows;
 }
 

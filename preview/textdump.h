@@ -10,7 +10,7 @@ namespace preview {
 
 // Per page a header line "--- page N of M: SET, PAPER ---" and the page's lines from its top
 // edge, each from the left edge of the printable area, in UTF-8, trailing blanks and blank
-// lines at the end left out.
+// lines at the end left out. A run's characters take one cell each (two at double width).
 std::string TextDump(const Document& doc);
 
 }  // namespace preview

@@ -203,6 +203,19 @@ TEST(Reader, EpsonSheetsHoldWholeForms) {
   const preview::Document tall = Read(Esc("C") + Chr(90) + "a");
   EXPECT_EQ(tall.pages[0].height, 15);
   EXPECT_EQ(tall.pages[0].paper, "fanfold 8.5 x 15 in");
+  // Set after the first character at the top of a sheet, the sheet grows with it.
+  const preview::Document grown = Read("a" + Esc("C") + Chr(90) + std::string(80, '\n') + "b");
+  ASSERT_EQ(grown.pages.size(), 1u);
+  EXPECT_EQ(grown.pages[0].height, 15);
+  EXPECT_DOUBLE_EQ(grown.pages[0].runs.back().y, 80.0 / 6);
+}
+
+// On the grid of the pitch a page starts with, double-width characters take two cells and
+// condensed ones one each, so that both stay readable.
+TEST(Reader, TheDumpGivesEachCharacterItsCells) {
+  EXPECT_EQ(Lines("a " + Esc("!") + Chr(32) + "Wide" + Esc("!") + Chr(4) + "small print",
+                  CommandSet::kEpson),
+            "a W i d e small print\n");
 }
 
 TEST(Reader, EpsonSkipOverPerforationJumpsTheGap) {
