@@ -119,12 +119,13 @@ void FormFeed(Epson& e) {
   FollowPaper(e);
 }
 
-void SetFormLength(Epson& e, int lines) {
-  if (lines < 1) return;
+// A form of the given lines from where the paper stands; a form that would run past the end
+// of the sheet starts the next one.
+void StartForm(Epson& e, int lines, bool set_by_job) {
   e.form = lines;
-  e.form_top = e.line;  // where the paper stands is the top of the form
+  e.form_top = e.line;
   e.skip = 0;
-  e.form_set = true;
+  e.form_set = set_by_job;
   if (e.line > e.sheet_top && e.form_top + e.form > e.sheet_top + SheetLines(e)) {
     e.sheet_top = e.form_top;
     ++e.fill.page;
@@ -137,11 +138,7 @@ void Reset(Epson& e) {
   e.master = e.national = 0;
   e.fifteen = e.one_line_wide = false;
   DefaultTabs(e);
-  e.form = kSheetLines;
-  e.form_top = e.line;
-  e.skip = 0;
-  e.form_set = false;
-  SetBlankSheet(e);
+  StartForm(e, kSheetLines, false);
 }
 
 void NoteStock(Epson& e) {
@@ -272,11 +269,11 @@ size_t Command(Epson& e, std::string_view job, size_t at) {
     case 'C':
       if (n < 0) break;
       if (n > 0) {
-        SetFormLength(e, n);
+        StartForm(e, n, true);
         return at + 3;
       }
       if (left < 4) break;
-      SetFormLength(e, 6 * uint8_t(job[at + 3]));  // ESC C NUL n: n inches
+      if (job[at + 3] != 0) StartForm(e, 6 * uint8_t(job[at + 3]), true);  // ESC C NUL n: inches
       return at + 4;
     default:
       if (n < 0) break;

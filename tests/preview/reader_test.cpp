@@ -208,6 +208,11 @@ TEST(Reader, EpsonSheetsHoldWholeForms) {
   ASSERT_EQ(grown.pages.size(), 1u);
   EXPECT_EQ(grown.pages[0].height, 15);
   EXPECT_DOUBLE_EQ(grown.pages[0].runs.back().y, 80.0 / 6);
+  // A reset makes the paper where it stands the top of an 11 inch form: the next sheet.
+  const preview::Document reset =
+      Read("a" + std::string(50, '\n') + Esc("@") + std::string(20, '\n') + "b");
+  ASSERT_EQ(reset.pages.size(), 2u);
+  EXPECT_DOUBLE_EQ(reset.pages[1].runs.back().y, 20.0 / 6);
 }
 
 // On the grid of the pitch a page starts with, double-width characters take two cells and
