@@ -232,7 +232,11 @@ void ReleaseFonts() {
 
 bool JobToPdf(std::string_view job, std::string& pdf) {
   const Document doc = ReadJob(job, TellCommandSet(job));
-  return doc.error.empty() && DrawPdf(doc, pdf);
+  const bool drawn = doc.error.empty() && DrawPdf(doc, pdf);
+  // Whatever prints through here keeps nothing of the fonts between jobs, so a process that
+  // prints ends with no font memory still held.
+  ReleaseFonts();
+  return drawn;
 }
 
 }  // namespace preview
