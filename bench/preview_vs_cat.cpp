@@ -30,8 +30,8 @@ double MedianMs(const std::string& command, int runs) {
       std::fprintf(stderr, "preview_vs_cat: failed: %s\n", command.c_str());
       std::exit(1);
     }
-    ms.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
   }
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];

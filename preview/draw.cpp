@@ -62,9 +62,8 @@ class Fonts {
         return font;
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, s.advance / advance_, s.points / 72);
-    sizes_.push_back(
-        {s, cairo_scaled_font_create(faces_[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)], &m, &ctm_,
-                                     options_)});
+    sizes_.push_back({s, cairo_scaled_font_create(faces_[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)], &m,
+                                                  &ctm_, options_)});
     return sizes_.back().second;
   }
 

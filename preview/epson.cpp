@@ -16,15 +16,15 @@ namespace preview {
 namespace {
 
 constexpr uint8_t kEsc = 27;
-constexpr double kPrintable = 8.0;     // inches: 80 columns at 10 cpi
-constexpr double kPaperLeft = 0.25;    // the printable area's left edge on 8.5 inch paper
-constexpr int kSheetLines = 66;        // 11 inches at 6 lines an inch
+constexpr double kPrintable = 8.0;   // inches: 80 columns at 10 cpi
+constexpr double kPaperLeft = 0.25;  // the printable area's left edge on 8.5 inch paper
+constexpr int kSheetLines = 66;      // 11 inches at 6 lines an inch
 constexpr double kLine = 1.0 / 6;
 constexpr double kEps = 1e-9;
 
 // The master-select bits; the single commands set and clear the same bits.
-constexpr int kElite = 1, kCondensed = 4, kEmphasized = 8, kDoubleStrike = 16,
-              kDoubleWidth = 32, kItalic = 64, kUnderline = 128;
+constexpr int kElite = 1, kCondensed = 4, kEmphasized = 8, kDoubleStrike = 16, kDoubleWidth = 32,
+              kItalic = 64, kUnderline = 128;
 
 // What a sheet's labels are, taken when its first character is printed.
 struct Stock {
@@ -46,8 +46,8 @@ constexpr double kLabelLead = 0.08;
 struct Epson {
   Document doc;
   Filler fill{doc, 0, {}};
-  double x = 0, margin = 0;      // inches from the printable area's left edge
-  std::vector<double> tabs;      // inches from the left margin
+  double x = 0, margin = 0;                         // inches from the printable area's left edge
+  std::vector<double> tabs;                         // inches from the left margin
   long long line = 0, form_top = 0, sheet_top = 0;  // lines from the top of the paper
   int form = kSheetLines, skip = 0;
   bool form_set = false;
@@ -199,7 +199,10 @@ size_t SkipLength(std::string_view job, size_t at) {
     return size_t(0);
   };
   switch (c) {
-    case 'K': case 'L': case 'Y': case 'Z':  // bit images: nL nH and the columns
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':  // bit images: nL nH and the columns
       return left < 4 ? 0 : fits(4 + byte(2) + 256 * byte(3));
     case '*': {
       if (left < 5) return 0;
@@ -224,17 +227,16 @@ size_t SkipLength(std::string_view job, size_t at) {
       return until_nul(2);
     case 'b':
       return left < 3 ? 0 : until_nul(3);
-    case '$': case '\\': case '?': case 'e': case 'f': case 'c':
-      return fits(4);
-    case ':': case 'X':
-      return fits(5);
-    case 'J': case 'j': case 'A': case '3': case '+': case 'Q': case 'x': case 'k': case 't':
-    case 'p': case 'S': case 'U': case 'a': case 's': case 'I': case 'i': case 'm': case 'q':
-    case 'r': case 'w': case '/': case '%': case ' ': case 25: case 'h': case 'n':
-      return fits(3);
     default:
-      return 2;
+      break;
   }
+  // The commands of fixed length by the number of bytes after their letter.
+  constexpr std::string_view kOneByte = "JjA3+QxktpSUasIimqrw/% \x19hn", kTwoBytes = "$\\?efc",
+                             kThreeBytes = ":X";
+  if (kOneByte.find(char(c)) != std::string_view::npos) return fits(3);
+  if (kTwoBytes.find(char(c)) != std::string_view::npos) return fits(4);
+  if (kThreeBytes.find(char(c)) != std::string_view::npos) return fits(5);
+  return 2;
 }
 
 // The command at job[at] (an ESC); where the reading goes on.
@@ -247,17 +249,43 @@ size_t Command(Epson& e, std::string_view job, size_t at) {
   const uint8_t c = uint8_t(job[at + 1]);
   const int n = left > 2 ? uint8_t(job[at + 2]) : -1;
   switch (c) {
-    case '@': Reset(e); return at + 2;
-    case 'E': case 'F': SetBit(e, kEmphasized, c == 'E'); return at + 2;
-    case 'G': case 'H': SetBit(e, kDoubleStrike, c == 'G'); return at + 2;
-    case '4': case '5': SetBit(e, kItalic, c == '4'); return at + 2;
-    case 'M': e.fifteen = false; SetBit(e, kElite, true); return at + 2;
-    case 'P': e.fifteen = false; SetBit(e, kElite, false); return at + 2;
-    case 'g': e.fifteen = true; return at + 2;
-    case 15: SetBit(e, kCondensed, true); return at + 2;
-    case 14: e.one_line_wide = true; return at + 2;
-    case '2': return at + 2;  // 1/6 inch line spacing, the only one read
-    case 'O': e.skip = 0; return at + 2;
+    case '@':
+      Reset(e);
+      return at + 2;
+    case 'E':
+    case 'F':
+      SetBit(e, kEmphasized, c == 'E');
+      return at + 2;
+    case 'G':
+    case 'H':
+      SetBit(e, kDoubleStrike, c == 'G');
+      return at + 2;
+    case '4':
+    case '5':
+      SetBit(e, kItalic, c == '4');
+      return at + 2;
+    case 'M':
+      e.fifteen = false;
+      SetBit(e, kElite, true);
+      return at + 2;
+    case 'P':
+      e.fifteen = false;
+      SetBit(e, kElite, false);
+      return at + 2;
+    case 'g':
+      e.fifteen = true;
+      return at + 2;
+    case 15:
+      SetBit(e, kCondensed, true);
+      return at + 2;
+    case 14:
+      e.one_line_wide = true;
+      return at + 2;
+    case '2':
+      return at + 2;  // 1/6 inch line spacing, the only one read
+    case 'O':
+      e.skip = 0;
+      return at + 2;
     case 'D': {
       std::vector<double> stops;
       size_t k = at + 2;
@@ -289,12 +317,18 @@ size_t Command(Epson& e, std::string_view job, size_t at) {
           e.master = n;
           e.fifteen = false;
           return at + 3;
-        case 'R': e.national = n; return at + 3;
+        case 'R':
+          e.national = n;
+          return at + 3;
         case 'N':
           if (n < e.form) e.skip = n;
           return at + 3;
-        case '-': SetBit(e, kUnderline, n == 1 || n == '1'); return at + 3;
-        case 'W': SetBit(e, kDoubleWidth, n == 1 || n == '1'); return at + 3;
+        case '-':
+          SetBit(e, kUnderline, n == 1 || n == '1');
+          return at + 3;
+        case 'W':
+          SetBit(e, kDoubleWidth, n == 1 || n == '1');
+          return at + 3;
         default: {
           ++e.doc.unknown;
           const size_t length = SkipLength(job, at);
@@ -323,8 +357,8 @@ void AddOutlines(Epson& e) {
     const double sheet_lines = page.height * 6;
     for (long row = s.first_row; row + s.form <= sheet_lines + kEps; row += s.form)
       for (int k = 0; k < across; ++k)
-        page.labels.push_back({kPaperLeft + s.margin + k * width - kLabelLead,
-                               double(row) * kLine, width, s.form * kLine});
+        page.labels.push_back({kPaperLeft + s.margin + k * width - kLabelLead, double(row) * kLine,
+                               width, s.form * kLine});
   }
 }
 
@@ -342,15 +376,34 @@ Document ReadEpson(std::string_view job) {
     }
     ++i;
     switch (b) {
-      case '\r': e.x = e.margin; break;
-      case '\n': case 11: LineFeed(e); break;
-      case '\f': FormFeed(e); break;
-      case '\b': e.x = std::max(e.margin, e.x - StyleOf(e).advance); break;
-      case '\t': Tab(e); break;
-      case 15: SetBit(e, kCondensed, true); break;
-      case 18: SetBit(e, kCondensed, false); break;
-      case 14: e.one_line_wide = true; break;
-      case 20: e.one_line_wide = false; break;
+      case '\r':
+        e.x = e.margin;
+        break;
+      case '\n':
+      case 11:
+        LineFeed(e);
+        break;
+      case '\f':
+        FormFeed(e);
+        break;
+      case '\b':
+        e.x = std::max(e.margin, e.x - StyleOf(e).advance);
+        break;
+      case '\t':
+        Tab(e);
+        break;
+      case 15:
+        SetBit(e, kCondensed, true);
+        break;
+      case 18:
+        SetBit(e, kCondensed, false);
+        break;
+      case 14:
+        e.one_line_wide = true;
+        break;
+      case 20:
+        e.one_line_wide = false;
+        break;
       default:
         if (b < 32 || b == 127)
           ++e.doc.unknown;

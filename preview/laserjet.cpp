@@ -274,18 +274,26 @@ Document ReadLaserJet(std::string_view job) {
     }
     ++i;
     switch (b) {
-      case '\r': p.x = p.margin; break;
-      case '\n': LineFeed(p); break;
+      case '\r':
+        p.x = p.margin;
+        break;
+      case '\n':
+        LineFeed(p);
+        break;
       case '\f':
         NewPage(p);
         break;
-      case '\b': p.x = std::max(p.margin, p.x - p.hmi); break;
+      case '\b':
+        p.x = std::max(p.margin, p.x - p.hmi);
+        break;
       case '\t': {  // stops every eight columns from the left margin
         const double column = 8 * p.hmi;
         p.x = p.margin + (std::floor((p.x - p.margin) / column + kEps) + 1) * column;
         break;
       }
-      case 14: case 15: break;  // the secondary and primary font: the same one here
+      case 14:
+      case 15:
+        break;  // the secondary and primary font: the same one here
       default:
         if (b < 32 || b == 127) {
           ++p.doc.unknown;

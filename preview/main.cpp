@@ -61,8 +61,10 @@ bool ReadInput(const std::string& name, std::string& job, std::string& error) {
   const bool failed = std::ferror(f);
   const int read_error = errno;
   if (!stdin_job) std::fclose(f);
-  if (failed) error = shown + ": " + Reason(read_error);
-  else if (job.size() > kMaxJob) error = shown + ": larger than 64 MB, not a print job of the suite";
+  if (failed)
+    error = shown + ": " + Reason(read_error);
+  else if (job.size() > kMaxJob)
+    error = shown + ": larger than 64 MB, not a print job of the suite";
   return error.empty();
 }
 
@@ -73,8 +75,8 @@ bool WriteOutput(const std::string& name, const std::string& bytes, std::string&
     error = name + ": " + Reason(errno);
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                       std::fflush(f) == 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
   const int write_error = errno;
   if (std::fclose(f) != 0 || !written) {
     error = name + ": " + Reason(written ? errno : write_error);

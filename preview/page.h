@@ -11,11 +11,10 @@ enum class CommandSet { kEpson, kLaserJet };
 
 // How a run's characters look. Lengths are in inches.
 struct TextStyle {
-  double advance = 0.1;     // from one character to the next
-  double line = 1.0 / 6;    // the height of the character cell: the line spacing
-  double points = 10.5;     // the size of the font
-  bool bold = false, italic = false, underline = false, condensed = false,
-       double_width = false;
+  double advance = 0.1;   // from one character to the next
+  double line = 1.0 / 6;  // the height of the character cell: the line spacing
+  double points = 10.5;   // the size of the font
+  bool bold = false, italic = false, underline = false, condensed = false, double_width = false;
   bool operator==(const TextStyle&) const = default;
 };
 

@@ -8,4 +8,4 @@ namespace preview {
 // The job drawn as the printer would put it on paper, as one PDF document; false
 // when it could not be drawn.
 bool JobToPdf(std::string_view job, std::string& pdf);
-}
+}  // namespace preview

@@ -4,7 +4,7 @@
 namespace preview {
 
 CommandSet TellCommandSet(std::string_view job) {
-  return job.starts_with("\x1b" "E") ? CommandSet::kLaserJet : CommandSet::kEpson;
+  return job.starts_with("\033E") ? CommandSet::kLaserJet : CommandSet::kEpson;
 }
 
 Document ReadJob(std::string_view job, CommandSet set) {

@@ -16,10 +16,9 @@ inline std::string Chr(int n) {
 
 // The Epson initialisation of the print run fixture's format on the port: reset, margin 5,
 // style 0, USA set, tab stops 12, 24 and 36, forms of three lines with one skipped, the probe.
-inline const std::string kEpsonSetup = Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(0) +
-                                       Esc("R") + Chr(0) + Esc("D") + Chr(12) + Chr(24) +
-                                       Chr(36) + Chr(0) + Esc("C") + Chr(3) + Esc("N") + Chr(1) +
-                                       " \b";
+inline const std::string kEpsonSetup = Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(0) + Esc("R") +
+                                       Chr(0) + Esc("D") + Chr(12) + Chr(24) + Chr(36) + Chr(0) +
+                                       Esc("C") + Chr(3) + Esc("N") + Chr(1) + " \b";
 
 // The current record, copies 3, two across: a row of two, then a row with one column only.
 inline const std::string kCurrentRecordThreeCopiesTwoAcross = kEpsonSetup +
@@ -126,8 +125,8 @@ inline const std::string kLaserJetLandscapeItalicSetup =
 
 // National characters: one character of another set, and the USA set again.
 inline const std::string kGermanSmallU = Esc("R") + Chr(2) + Chr(125) + Esc("R") + Chr(0);
-inline const std::string kPoundAndDanishO =
-    Esc("R") + Chr(3) + Chr(35) + Esc("R") + Chr(0) + Esc("R") + Chr(4) + Chr(92) + Esc("R") + Chr(0);
+inline const std::string kPoundAndDanishO = Esc("R") + Chr(3) + Chr(35) + Esc("R") + Chr(0) +
+                                            Esc("R") + Chr(4) + Chr(92) + Esc("R") + Chr(0);
 
 // The LaserJet's column prefixes of the format above: columns 5, 37, 69 and 101, and the line
 // end that clears the margin.

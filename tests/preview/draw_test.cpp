@@ -70,9 +70,8 @@ TEST_F(Drawing, APdfHasAPageForEachPageOfTheJob) {
 // The text is real text in the document: the PDF tools find every label's lines.
 TEST_F(Drawing, ThePdfTextIsTheLabels) {
   std::string pdf;
-  ASSERT_TRUE(preview::JobToPdf(g::kEpsonSetup + "G" + g::kGermanSmallU + "nther\r\n" +
-                                    "Ann Lee\tAnn Lee\r\n",
-                                pdf));
+  ASSERT_TRUE(preview::JobToPdf(
+      g::kEpsonSetup + "G" + g::kGermanSmallU + "nther\r\n" + "Ann Lee\tAnn Lee\r\n", pdf));
   const std::string text = Output("pdftotext -layout '" + SavePdf(pdf) + "' -");
   EXPECT_NE(text.find("Günther"), std::string::npos) << text;
   EXPECT_NE(text.find("Ann Lee"), std::string::npos) << text;

@@ -30,19 +30,17 @@ TEST(PrintGoldens, EpsonRowsStandInTheirColumnsWithTheGapSkipped) {
     std::string job, dump;
   } cases[] = {
       {"current record, copies 3, two across", g::kCurrentRecordThreeCopiesTwoAcross,
-       kFanfold +
-           "     Ann Lee     Ann Lee\n"
-           "     1 Elm St    1 Elm St\n"
-           "\n"
-           "     Ann Lee\n"
-           "     1 Elm St\n"},
+       kFanfold + "     Ann Lee     Ann Lee\n"
+                  "     1 Elm St    1 Elm St\n"
+                  "\n"
+                  "     Ann Lee\n"
+                  "     1 Elm St\n"},
       {"marked 2, 5, 9, copies 2, four across", g::kMarkedTwoFiveNineTwoCopiesFourAcross,
-       kFanfold +
-           "     R2          R2          R5          R5\n"
-           "     x           x           x           x\n"
-           "\n"
-           "     R9          R9\n"
-           "     x           x\n"},
+       kFanfold + "     R2          R2          R5          R5\n"
+                  "     x           x           x           x\n"
+                  "\n"
+                  "     R9          R9\n"
+                  "     x           x\n"},
       {"no column gap: labels padded to width 10", g::kEpsonNoColumnGap,
        kFanfold + "Ann Lee   Ann Lee   Ann Lee\n"},
       {"national characters", g::kEpsonSetup + "G" + g::kGermanSmallU + "n " + g::kPoundAndDanishO,
@@ -97,9 +95,10 @@ TEST(PrintGoldens, LaserJetMarginAndMotionFromTheCommandLine) {
 TEST(PrintGoldens, LaserJetColumnPastThePaperIsNotTaken) {
   std::string row;
   for (const std::string& prefix : g::kLaserJetColumnPrefixes) row += prefix + "Ann Lee";
-  EXPECT_EQ(Dump(g::kLaserJetBoldUnderlinedSetup + row + g::kLaserJetLineEnd),
-            kLetter + kTopMargin +
-                "     Ann Lee                         Ann Lee                         Ann LeeAnn Le\n");
+  EXPECT_EQ(
+      Dump(g::kLaserJetBoldUnderlinedSetup + row + g::kLaserJetLineEnd),
+      kLetter + kTopMargin +
+          "     Ann Lee                         Ann Lee                         Ann LeeAnn Le\n");
 }
 
 }  // namespace

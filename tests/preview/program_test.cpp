@@ -62,9 +62,9 @@ class Program : public ::testing::Test {
     const fs::path disk = dir / "disk";
     fs::create_directories(disk);
     if (::geteuid() != 0) return false;
-    mounted = std::system(("mount -t tmpfs -o " + options + " none '" + disk.string() +
-                           "' 2>/dev/null")
-                              .c_str()) == 0;
+    mounted =
+        std::system(("mount -t tmpfs -o " + options + " none '" + disk.string() + "' 2>/dev/null")
+                        .c_str()) == 0;
     return mounted;
   }
   fs::path dir;
@@ -90,8 +90,8 @@ TEST_F(Program, TheTextDumpFromAFileOrStandardInput) {
   const std::string job = Job("job.prn", g::kLaserJetSevenLabelsFourAcross);
   const std::string dump = preview::TextDump(
       preview::ReadJob(g::kLaserJetSevenLabelsFourAcross, preview::CommandSet::kLaserJet));
-  for (const std::string& args : {"--text '" + job + "'", std::string("--text -"),
-                                  std::string("--text")}) {
+  for (const std::string& args :
+       {"--text '" + job + "'", std::string("--text -"), std::string("--text")}) {
     const Result r = Run(args, job);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_EQ(r.out, dump) << args;
@@ -107,9 +107,9 @@ TEST_F(Program, APdfAndAPngForEachPage) {
   const std::string job = Job("job.prn", g::kLaserJetLandscapeThreeLabels);
   const std::string pdf = (dir / "labels.pdf").string();
   EXPECT_EQ(Run("--pdf '" + pdf + "' '" + job + "'").status, 0);
-  std::system(("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }' >'" +
-               (dir / "pages").string() + "'")
-                  .c_str());
+  std::system(
+      ("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }' >'" + (dir / "pages").string() + "'")
+          .c_str());
   EXPECT_EQ(Slurp(dir / "pages"), "3\n");
 
   const Result png = Run("--png '" + (dir / "page").string() + "' '" + job + "'");
@@ -120,8 +120,8 @@ TEST_F(Program, APdfAndAPngForEachPage) {
 }
 
 TEST_F(Program, UnknownCommandsAreOneWarningAndThePagesAreMade) {
-  const std::string job = Job("job.prn", g::kEpsonSetup + "Ann" + g::Esc("x") + "1" +
-                                             g::Esc("K") + g::Chr(2) + g::Chr(0) + "ab Lee\r\n");
+  const std::string job = Job("job.prn", g::kEpsonSetup + "Ann" + g::Esc("x") + "1" + g::Esc("K") +
+                                             g::Chr(2) + g::Chr(0) + "ab Lee\r\n");
   const Result r = Run("--text '" + job + "'");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "qvtpreview: 2 unknown printer commands skipped\n");

@@ -47,8 +47,8 @@ TEST(Reader, EpsonStylesSetPitchAndAttributes) {
     double cpi;
     bool bold, italic, underline;
   } cases[] = {
-      {"the suite's elite italic underlined set-up", g::kEpsonEliteItalicUnderlinedSetup, 12,
-       false, true, true},
+      {"the suite's elite italic underlined set-up", g::kEpsonEliteItalicUnderlinedSetup, 12, false,
+       true, true},
       {"pica", Esc("!") + Chr(0), 10, false, false, false},
       {"condensed", Esc("!") + Chr(4), 17.14, false, false, false},
       {"elite condensed", Esc("!") + Chr(5), 20, false, false, false},
@@ -59,8 +59,9 @@ TEST(Reader, EpsonStylesSetPitchAndAttributes) {
       {"italic and underline bits", Esc("!") + Chr(192), 10, false, true, true},
       {"single commands on", Esc("E") + Esc("4") + Esc("-") + Chr(1) + Esc("M"), 12, true, true,
        true},
-      {"and off again", Esc("!") + Chr(255) + Esc("F") + Esc("H") + Esc("5") + Esc("-") + Chr(0) +
-                            Esc("W") + Chr(0) + Chr(18) + Esc("P"),
+      {"and off again",
+       Esc("!") + Chr(255) + Esc("F") + Esc("H") + Esc("5") + Esc("-") + Chr(0) + Esc("W") +
+           Chr(0) + Chr(18) + Esc("P"),
        10, false, false, false},
       {"SI condensed, ESC W double width", Chr(15) + Esc("W") + Chr(1), 8.57, false, false, false},
       {"15 characters an inch", Esc("g"), 15, false, false, false},
@@ -137,7 +138,10 @@ TEST(Reader, CharacterSetsOfEachPrinter) {
       {"LaserJet default Roman-8", CommandSet::kLaserJet, "\xc8\xd5\xb4\xde", "àíÇß"},
       {"LaserJet PC-8", CommandSet::kLaserJet, Esc("(10U") + "\xc8\x81\xe1", "╚üß"},
       {"LaserJet Roman-8 codes without a character take their room", CommandSet::kLaserJet,
-       Esc("(8U") + "a\x85" "b\xff" "c", "a b c"},
+       Esc("(8U") + "a\x85"
+                    "b\xff"
+                    "c",
+       "a b c"},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.job, c.set), c.line + "\n") << c.name;
 }
@@ -152,23 +156,26 @@ TEST(Reader, UnknownAndBrokenOffCommandsAreSkippedAndCounted) {
     long unknown;
     std::string line;
   } cases[] = {
-      {"Epson bit image and its columns", CommandSet::kEpson, "A" + Esc("K") + Chr(3) + Chr(0) + "xyzB",
-       1, "AB"},
+      {"Epson bit image and its columns", CommandSet::kEpson,
+       "A" + Esc("K") + Chr(3) + Chr(0) + "xyzB", 1, "AB"},
       {"Epson 24-pin graphics", CommandSet::kEpson,
        "A" + Esc("*") + Chr(39) + Chr(2) + Chr(0) + "uvwxyzB", 1, "AB"},
       {"Epson extended command", CommandSet::kEpson,
        "A" + Esc("(") + "U" + Chr(1) + Chr(0) + Chr(10) + "B", 1, "AB"},
-      {"Epson vertical tabs up to NUL", CommandSet::kEpson, "A" + Esc("B") + "\x05\x0a" + Chr(0) + "B",
-       1, "AB"},
-      {"Epson one-byte and bare commands", CommandSet::kEpson, "A" + Esc("x") + "1" + Esc("<") + "B",
-       2, "AB"},
-      {"Epson control bytes", CommandSet::kEpson, "A\x01\x07" "B\x7f", 3, "AB"},
+      {"Epson vertical tabs up to NUL", CommandSet::kEpson,
+       "A" + Esc("B") + "\x05\x0a" + Chr(0) + "B", 1, "AB"},
+      {"Epson one-byte and bare commands", CommandSet::kEpson,
+       "A" + Esc("x") + "1" + Esc("<") + "B", 2, "AB"},
+      {"Epson control bytes", CommandSet::kEpson,
+       "A\x01\x07"
+       "B\x7f",
+       3, "AB"},
       {"LaserJet raster data", CommandSet::kLaserJet, "A" + Esc("*b3W") + "\x1b\x1b\x1b" + "B", 1,
        "AB"},
       {"LaserJet unknown parameters", CommandSet::kLaserJet,
        "A" + Esc("*t300R") + Esc("&k2G") + Esc("(s0p12h9Z") + "B", 3, "AB"},
-      {"LaserJet transparent data", CommandSet::kLaserJet, "A" + Esc("&p2X") + "\x0c\x0c" + "B",
-       1, "AB"},
+      {"LaserJet transparent data", CommandSet::kLaserJet, "A" + Esc("&p2X") + "\x0c\x0c" + "B", 1,
+       "AB"},
       {"LaserJet two-character command", CommandSet::kLaserJet, "A" + Esc("z") + "B", 1, "AB"},
       {"ends in ESC", CommandSet::kEpson, "A\x1b", 1, "A"},
       {"ends before the margin's byte", CommandSet::kEpson, "A" + Esc("l"), 1, "A"},
