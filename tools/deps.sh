@@ -1,13 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the suite builds and tests with, when they are missing.
-# cairo and the DejaVu fonts are for the README's screenshots (tools/screenshots.sh).
-# "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels and the
-# PDF text tools, which nothing else needs.
+# cairo and the DejaVu fonts draw the print preview and the README's screenshots.
+# "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels, which
+# nothing else needs.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
           libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
-          libcairo2-dev fonts-dejavu-core man-db dpkg-dev file debootstrap"
-[ "${1:-}" = bench ] && packages="glabels poppler-utils"
+          libcairo2-dev fonts-dejavu-core poppler-utils man-db dpkg-dev file debootstrap"
+[ "${1:-}" = bench ] && packages="glabels"
 need=""
 for pkg in $packages; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need="$need $pkg"

@@ -75,14 +75,12 @@ TEST_F(StyleMarks, PrintedLengthLeavesOutTheValidMarks) {
 }
 
 TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
-  const std::string german_u = Esc("R") + Chr(2) + Chr(125) + Esc("R") + Chr(0);
+  const std::string& german_u = print_goldens::kGermanSmallU;
   for (int16_t type : {0, 1}) {
     qvt::PrinterType = type;
     EXPECT_EQ(qvt::TranslateForPrinter("G\x81n", 0), "G" + german_u + "n");
   }
-  EXPECT_EQ(qvt::TranslateForPrinter("\x9c\xed", 0), Esc("R") + Chr(3) + Chr(35) + Esc("R") +
-                                                         Chr(0) + Esc("R") + Chr(4) + Chr(92) +
-                                                         Esc("R") + Chr(0));
+  EXPECT_EQ(qvt::TranslateForPrinter("\x9c\xed", 0), print_goldens::kPoundAndDanishO);
   // Bytes the table does not hold, control bytes among them, pass as they are.
   EXPECT_EQ(qvt::TranslateForPrinter(std::string("\x80\x01\x0c\xff", 4), 0),
             std::string("\x80\x01\x0c\xff", 4));
@@ -112,11 +110,9 @@ class CommandSets : public qvttest::SimPrinterTest {
 TEST_F(CommandSets, LaserJetColumnsStandAtTheirCharacterColumns) {
   qvt::PrinterType = 1;
   qvt::PreparePositions(format);
-  EXPECT_EQ(qvt::ColumnPrefix[1], Esc("&a5L"));
-  EXPECT_EQ(qvt::ColumnPrefix[2], Esc("&a37L"));
-  EXPECT_EQ(qvt::ColumnPrefix[3], Esc("&a69L"));
-  EXPECT_EQ(qvt::ColumnPrefix[4], Esc("&a101L"));
-  EXPECT_EQ(qvt::LineEnd, Esc("9\r\n"));
+  for (size_t k = 1; k <= 4; ++k)
+    EXPECT_EQ(qvt::ColumnPrefix[k], print_goldens::kLaserJetColumnPrefixes[k - 1]);
+  EXPECT_EQ(qvt::LineEnd, print_goldens::kLaserJetLineEnd);
 }
 
 TEST_F(CommandSets, EpsonColumnsTabOnlyWithAGap) {
@@ -134,9 +130,7 @@ TEST_F(CommandSets, EpsonColumnsTabOnlyWithAGap) {
 TEST_F(CommandSets, EpsonSetupOnThePort) {
   qvt::PrinterType = 0;
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
-  EXPECT_EQ(Received(), Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(1) + Esc("R") + Chr(0) +
-                            Esc("D") + Chr(32) + Chr(64) + Chr(96) + Chr(0) + Esc("C") + Chr(8) +
-                            Esc("N") + Chr(2) + Esc("4") + Esc("-") + Chr(1) + " \b");
+  EXPECT_EQ(Received(), print_goldens::kEpsonEliteItalicUnderlinedSetup);
 }
 
 // Without attribute flags there is no attribute string; a tab stop past 255 is left out, as
@@ -157,9 +151,7 @@ TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {
   qvt::PrinterType = 1;
   qvt::CommandLine = "/LJ /M3 /V7.5";
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 64), 0);
-  EXPECT_EQ(Received(), Esc("E") + Esc("&l3E") + Esc("&l7.5C") + Esc("&l0O") + Esc("(10U") +
-                            Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") + Esc("(s3B") +
-                            Esc("(s3T") + Esc("&d3D") + Esc("&l64F"));
+  EXPECT_EQ(Received(), print_goldens::kLaserJetBoldUnderlinedSetup);
 }
 
 // Landscape, italic and the font row of the low byte; "/V" takes at most five characters.
@@ -168,9 +160,7 @@ TEST_F(CommandSets, LaserJetLandscapeItalicFont) {
   qvt::CommandLine = "/LJ/V123456";
   format.StyleWord = 0x0C18;  // landscape italic, low byte 24
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 40), 0);
-  EXPECT_EQ(Received(), Esc("E") + Esc("&l12345C") + Esc("&l1O") + Esc("(8U") + Esc("(s0P") +
-                            Esc("(s10.00h12.0v") + Esc("(s1S") + Esc("(s0B") + Esc("(s1T") +
-                            Esc("&d@") + Esc("&l40F"));
+  EXPECT_EQ(Received(), print_goldens::kLaserJetLandscapeItalicSetup);
 }
 
 // A failed string ends the set-up: the strings after it are not sent.

@@ -10,6 +10,7 @@
 #include "qvt/printer/channel.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
+#include "tests/print_goldens.h"
 
 namespace qvttest {
 
@@ -26,12 +27,7 @@ class SimPrinterTest : public ProgramTest {
   static const std::string& Received() { return Printer().received; }
 };
 
-// ESC and a text, and CHR(n), as the byte streams are written down.
-inline std::string Esc(const std::string& text) {
-  return "\x1b" + text;
-}
-inline std::string Chr(int n) {
-  return std::string(1, char(n));
-}
+using print_goldens::Chr;
+using print_goldens::Esc;
 
 }  // namespace qvttest

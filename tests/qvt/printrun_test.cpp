@@ -21,11 +21,7 @@ namespace keys = pc::keys;
 using qvttest::Chr;
 using qvttest::Esc;
 
-// The Epson initialisation of the fixture's format on the port: reset, margin 5, style 0, USA
-// set, tab stops 12, 24 and 36, forms of three lines with one skipped, the probe.
-const std::string kEpsonSetup = Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(0) + Esc("R") +
-                                Chr(0) + Esc("D") + Chr(12) + Chr(24) + Chr(36) + Chr(0) +
-                                Esc("C") + Chr(3) + Esc("N") + Chr(1) + " \b";
+using print_goldens::kEpsonSetup;
 
 class PrintRun : public qvttest::PrintRunTest {};
 
@@ -34,11 +30,7 @@ TEST_F(PrintRun, CurrentRecordThreeCopiesTwoAcross) {
   OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
   Answer("c", {"", "3", "", "2"});
   EXPECT_TRUE(Print());
-  EXPECT_EQ(Received(), kEpsonSetup +
-                            "Ann Lee\tAnn Lee\r\n"
-                            "1 Elm St\t1 Elm St\r\n"
-                            "Ann Lee\r\n"
-                            "1 Elm St\r\n");
+  EXPECT_EQ(Received(), print_goldens::kCurrentRecordThreeCopiesTwoAcross);
   EXPECT_EQ(qvt::MsgNum, 0);
   // Direct printing keeps the port open for the next run; the print box is gone.
   EXPECT_NE(qvt::PrintChannel, 0);
@@ -56,11 +48,7 @@ TEST_F(PrintRun, MarkedRecordsComeInOrderEachWithItsCopies) {
   const std::string data = DataFile();
   Answer("m", {"", "2", "", "4"});
   EXPECT_TRUE(Print());
-  EXPECT_EQ(Received(), kEpsonSetup +
-                            "R2\tR2\tR5\tR5\r\n"
-                            "x\tx\tx\tx\r\n"
-                            "R9\tR9\r\n"
-                            "x\tx\r\n");
+  EXPECT_EQ(Received(), print_goldens::kMarkedTwoFiveNineTwoCopiesFourAcross);
   EXPECT_EQ(qvt::CurrentRecord, 9);
   EXPECT_EQ(Line(1), "R9");
   EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  9 /  9");
@@ -102,24 +90,7 @@ TEST_F(PrintRun, LaserJetSevenLabelsFourAcross) {
   OpenFile({{"LEE", {"Ann", "", "", "", "", "6"}}});
   Answer("c", {"", "7"});
   EXPECT_TRUE(Print());
-  const std::string four = Esc("&a5L") + "Ann" + Esc("&a17L") + "Ann" + Esc("&a29L") + "Ann" +
-                           Esc("&a41L") + "Ann" + Esc("9\r\n");
-  const std::string four_empty =
-      Esc("&a5L") + Esc("&a17L") + Esc("&a29L") + Esc("&a41L") + Esc("9\r\n");
-  const std::string three =
-      Esc("&a5L") + "Ann" + Esc("&a17L") + "Ann" + Esc("&a29L") + "Ann" + Esc("9\r\n");
-  const std::string three_empty = Esc("&a5L") + Esc("&a17L") + Esc("&a29L") + Esc("9\r\n");
-  std::string expected = Esc("E") + Esc("&l0O") + Esc("(10U") + Esc("(s0P") + Esc("(s10.00h12.0v") +
-                         Esc("(s0S") + Esc("(s0B") + Esc("(s3T") + Esc("&d@") + Esc("&l16F");
-  expected += four;
-  for (int i = 0; i < 4; ++i) expected += four_empty;
-  expected += Esc("&a5L") + "6" + Esc("&a17L") + "6" + Esc("&a29L") + "6" + Esc("&a41L") + "6" +
-              Esc("9\r\n") + "\r\n\r\n";
-  expected += three;
-  for (int i = 0; i < 4; ++i) expected += three_empty;
-  expected +=
-      Esc("&a5L") + "6" + Esc("&a17L") + "6" + Esc("&a29L") + "6" + Esc("9\r\n") + "\r\n\r\n";
-  EXPECT_EQ(Received(), expected);  // shorter than a page: no form feed
+  EXPECT_EQ(Received(), print_goldens::kLaserJetSevenLabelsFourAcross);  // no form feed
 }
 
 // Started with "/lj /m3 /v7.5" in small letters: the LaserJet set, its top margin and its
@@ -132,10 +103,7 @@ TEST_F(PrintRun, TheCommandLineChoosesTheLaserJetWithMarginAndMotion) {
   OpenFile({{"LEE", {"Ann Lee"}}});
   Answer("c");
   EXPECT_TRUE(Print());
-  EXPECT_EQ(Received(), Esc("E") + Esc("&l3E") + Esc("&l7.5C") + Esc("&l0O") + Esc("(10U") +
-                            Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") + Esc("(s0B") +
-                            Esc("(s3T") + Esc("&d@") + Esc("&l3F") + Esc("&a5L") + "Ann Lee" +
-                            Esc("9\r\n") + Esc("&a5L") + Esc("9\r\n") + "\r\n" + "\r\n");
+  EXPECT_EQ(Received(), print_goldens::kLaserJetMarginAndMotion);
   pc::SetCommandTail("");
 }
 
@@ -152,6 +120,7 @@ TEST_F(PrintRun, LaserJetJobsThatFillAPageEndWithAFormFeed) {
   Answer("m");  // 25 records x 4 copies = 100 labels of 8 lines
   EXPECT_TRUE(Print());
   const std::string& bytes = Received();
+  EXPECT_EQ(bytes, print_goldens::kLaserJetHundredLabels);
   EXPECT_NE(bytes.find(Esc("&l64F")), std::string::npos);
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "\r\n\r\n\f");
   size_t rows = 0;
@@ -163,6 +132,7 @@ TEST_F(PrintRun, LaserJetJobsThatFillAPageEndWithAFormFeed) {
   OpenFile({{"A", {"A"}}});
   Answer("c");
   EXPECT_TRUE(Print());
+  EXPECT_EQ(Received(), print_goldens::kLaserJetLandscapeThreeLabels);
   EXPECT_NE(Received().find(Esc("&l1O")), std::string::npos);
   EXPECT_NE(Received().find(Esc("&l40F")), std::string::npos);
   EXPECT_EQ(Received().back(), '\f');
@@ -175,12 +145,7 @@ TEST_F(PrintRun, EpsonWithoutColumnGapPadsEachLabelToItsWidth) {
   OpenFile({{"LEE", {"Ann~04 Lee", ""}}});
   Answer("c", {"", "3"});
   EXPECT_TRUE(Print());
-  const std::string bold = qvt::StyleSequence(0x0008);
-  const std::string setup = Esc("@") + Esc("l") + Chr(0) + Esc("!") + Chr(0) + Esc("R") + Chr(0) +
-                            Esc("D") + Chr(10) + Chr(20) + Chr(30) + Chr(0) + Esc("C") + Chr(2) +
-                            Esc("N") + Chr(0) + " \b";
-  EXPECT_EQ(Received(), setup + "Ann" + bold + " Lee   " + "Ann" + bold + " Lee   " + "Ann" + bold +
-                            " Lee\r\n" + std::string(20, ' ') + "\r\n");
+  EXPECT_EQ(Received(), print_goldens::kEpsonNoColumnGap);
 }
 
 // Label text the printer has to take as it is: marks at the end of a line, "~~~", "~9",

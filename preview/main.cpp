@@ -1,0 +1,161 @@
+// qvtpreview: a print job drawn as the printer would put it on paper, as a text dump, one PDF
+// or a PNG image per page.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/draw.h"
+#include "preview/reader.h"
+#include "preview/textdump.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | --png PREFIX) [JOB]\n"
+    "\n"
+    "Shows a print job of the label suite (a spool file QVTPRINT.nnn, a printer\n"
+    "port's file) as the printer would put it on paper.\n"
+    "\n"
+    "  --text        the pages as text on the printer's lines and columns (stdout)\n"
+    "  --pdf FILE    all pages as one PDF document\n"
+    "  --png PREFIX  one PNG image per page: PREFIX-1.png, PREFIX-2.png, ...\n"
+    "  --epson       read the job as Epson ESC/P\n"
+    "  --laserjet    read the job as HP LaserJet PCL\n"
+    "                (without either: LaserJet when the job starts with ESC E)\n"
+    "  JOB           the job's file; standard input when missing or \"-\"\n"
+    "\n"
+    "  --help        this text\n"
+    "  --version     the program's version\n"
+    "\n"
+    "Epson jobs on continuous stock are shown on 11 inch fanfold sheets,\n"
+    "LaserJet jobs on letter paper.\n";
+
+constexpr size_t kMaxJob = size_t(64) << 20;
+constexpr double kPngDpi = 150;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "qvtpreview: %s\n", message.c_str());
+  return 1;
+}
+
+std::string Reason(int error) {
+  return std::strerror(error);
+}
+
+// The whole job from its file or standard input; false with the error line's text.
+bool ReadInput(const std::string& name, std::string& job, std::string& error) {
+  const bool stdin_job = name.empty() || name == "-";
+  const std::string shown = stdin_job ? "standard input" : name;
+  FILE* f = stdin_job ? stdin : std::fopen(name.c_str(), "rb");
+  if (f == nullptr) {
+    error = shown + ": " + Reason(errno);
+    return false;
+  }
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && job.size() <= kMaxJob)
+    job.append(buffer, n);
+  const bool failed = std::ferror(f);
+  const int read_error = errno;
+  if (!stdin_job) std::fclose(f);
+  if (failed)
+    error = shown + ": " + Reason(read_error);
+  else if (job.size() > kMaxJob)
+    error = shown + ": larger than 64 MB, not a print job of the suite";
+  return error.empty();
+}
+
+// The bytes into a new file; a file left half written is removed.
+bool WriteOutput(const std::string& name, const std::string& bytes, std::string& error) {
+  FILE* f = std::fopen(name.c_str(), "wb");
+  if (f == nullptr) {
+    error = name + ": " + Reason(errno);
+    return false;
+  }
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  const int write_error = errno;
+  if (std::fclose(f) != 0 || !written) {
+    error = name + ": " + Reason(written ? errno : write_error);
+    std::remove(name.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The PDF document, or the PNG image of each page, written to their files.
+bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std::string& error) {
+  std::string bytes;
+  if (pdf) {
+    if (preview::DrawPdf(doc, bytes)) return WriteOutput(target, bytes, error);
+    error = target + ": the pages could not be drawn";
+    return false;
+  }
+  for (size_t p = 0; p < doc.pages.size(); ++p) {
+    const std::string name = target + "-" + std::to_string(p + 1) + ".png";
+    if (!preview::DrawPng(doc.pages[p], kPngDpi, bytes)) {
+      error = name + ": the page could not be drawn";
+      return false;
+    }
+    if (!WriteOutput(name, bytes, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--help") return std::fputs(kUsage, stdout) < 0;
+  if (!args.empty() && args[0] == "--version")
+    return std::printf("qvtpreview (label suite) %s\n", QVT_SUITE_VERSION) < 0;
+
+  enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
+  bool set_given = false;
+  preview::CommandSet set = preview::CommandSet::kEpson;
+  std::string target, job_name;
+  bool job_given = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--epson" || a == "--laserjet") {
+      if (set_given) return Fail("give --epson or --laserjet once (try --help)");
+      set_given = true;
+      set = a == "--epson" ? preview::CommandSet::kEpson : preview::CommandSet::kLaserJet;
+    } else if (a == "--text" || a == "--pdf" || a == "--png") {
+      if (output != Output::kNone) return Fail("give one of --text, --pdf and --png (try --help)");
+      output = a == "--text" ? Output::kText : a == "--pdf" ? Output::kPdf : Output::kPng;
+      if (output != Output::kText) {
+        if (i + 1 >= args.size()) return Fail(a + " needs a file name (try --help)");
+        target = args[++i];
+      }
+    } else if (a.starts_with("--") || job_given) {
+      return Fail("unknown argument " + a + " (try --help)");
+    } else {
+      job_name = a;
+      job_given = true;
+    }
+  }
+  if (output == Output::kNone) return Fail("give one of --text, --pdf and --png (try --help)");
+
+  std::string job, error;
+  if (!ReadInput(job_name, job, error)) return Fail(error);
+  if (!set_given) set = preview::TellCommandSet(job);
+  const preview::Document doc = preview::ReadJob(job, set);
+  const std::string shown = job_name.empty() || job_name == "-" ? "standard input" : job_name;
+  if (!doc.error.empty()) return Fail(shown + ": " + doc.error);
+  if (doc.unknown > 0)
+    std::fprintf(stderr, "qvtpreview: %ld unknown printer commands skipped\n", doc.unknown);
+
+  if (output == Output::kText) {
+    const std::string text = preview::TextDump(doc);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      return Fail("standard output: " + Reason(errno));
+    return 0;
+  }
+  const bool drawn = Draw(doc, output == Output::kPdf, target, error);
+  preview::ReleaseFonts();
+  return drawn ? 0 : Fail(error);
+}

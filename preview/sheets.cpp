@@ -1,0 +1,44 @@
+// Pages made as characters land on them, and characters joined into runs.
+#include "preview/sheets.h"
+
+#include <cmath>
+
+#include "preview/reader.h"
+
+namespace preview {
+
+Page* CurrentPage(Filler& f) {
+  if (f.page >= kMaxPages) {
+    if (f.doc.error.empty())
+      f.doc.error = "the job fills more than " + std::to_string(kMaxPages) + " pages";
+    return nullptr;
+  }
+  while (f.doc.pages.size() <= f.page) f.doc.pages.push_back(f.blank);
+  return &f.doc.pages[f.page];
+}
+
+bool PutChar(Filler& f, char32_t ch, double x, double y, const TextStyle& style) {
+  Page* page = CurrentPage(f);
+  if (page == nullptr) return false;
+  if (page->runs.empty()) {
+    // The dump's grid is the pitch and line spacing the page starts with.
+    page->column = style.double_width ? style.advance / 2 : style.advance;
+    page->line = style.line;
+  }
+  if (!page->runs.empty()) {
+    TextRun& last = page->runs.back();
+    const double end = last.x + double(last.text.size()) * last.style.advance;
+    if (last.y == y && last.style == style && std::abs(end - x) < 1e-9) {
+      last.text += ch;
+      return true;
+    }
+  }
+  page->runs.push_back({x, y, style, std::u32string(1, ch)});
+  return true;
+}
+
+void FinishPages(Filler& f) {
+  if (f.doc.pages.empty()) f.doc.pages.push_back(f.blank);
+}
+
+}  // namespace preview

@@ -1,0 +1,16 @@
+// The text dump of a document: each page's characters on the printer's grid of lines and
+// columns, so that columns, copies, margins and page breaks can be read and compared.
+#pragma once
+
+#include <string>
+
+#include "preview/page.h"
+
+namespace preview {
+
+// Per page a header line "--- page N of M: SET, PAPER ---" and the page's lines from its top
+// edge, each from the left edge of the printable area, in UTF-8, trailing blanks and blank
+// lines at the end left out. A run's characters take one cell each (two at double width).
+std::string TextDump(const Document& doc);
+
+}  // namespace preview

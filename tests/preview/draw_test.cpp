@@ -1,0 +1,121 @@
+// The drawing: PDF documents read back with the PDF tools, PNG images read back with cairo.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "preview/draw.h"
+#include "preview/pdf.h"
+#include "preview/reader.h"
+#include "tests/print_goldens.h"
+
+namespace {
+
+namespace g = print_goldens;
+namespace fs = std::filesystem;
+
+class Drawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("qvtpreview-draw-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static void TearDownTestSuite() { preview::ReleaseFonts(); }
+
+  // What a command prints on its standard output.
+  static std::string Output(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    ::pclose(p);
+    return out;
+  }
+  std::string SavePdf(const std::string& pdf) {
+    const std::string path = (dir / "job.pdf").string();
+    std::ofstream(path, std::ios::binary) << pdf;
+    return path;
+  }
+  fs::path dir;
+};
+
+TEST_F(Drawing, APdfHasAPageForEachPageOfTheJob) {
+  const struct {
+    const char* name;
+    std::string job;
+    const char* pages;
+    const char* size;
+  } cases[] = {
+      {"Epson, one fanfold sheet", g::kCurrentRecordThreeCopiesTwoAcross, "1", "612 x 792"},
+      {"LaserJet, 13 letter pages", g::kLaserJetHundredLabels, "13", "612 x 792"},
+      {"LaserJet landscape", g::kLaserJetLandscapeThreeLabels, "3", "792 x 612"},
+  };
+  for (const auto& c : cases) {
+    std::string pdf;
+    ASSERT_TRUE(preview::JobToPdf(c.job, pdf)) << c.name;
+    const std::string path = SavePdf(pdf);
+    EXPECT_EQ(Output("pdfinfo '" + path + "' | awk '/^Pages:/ { print $2 }'"),
+              std::string(c.pages) + "\n")
+        << c.name;
+    EXPECT_NE(Output("pdfinfo '" + path + "'").find(c.size), std::string::npos) << c.name;
+  }
+}
+
+// The text is real text in the document: the PDF tools find every label's lines.
+TEST_F(Drawing, ThePdfTextIsTheLabels) {
+  std::string pdf;
+  ASSERT_TRUE(preview::JobToPdf(
+      g::kEpsonSetup + "G" + g::kGermanSmallU + "nther\r\n" + "Ann Lee\tAnn Lee\r\n", pdf));
+  const std::string text = Output("pdftotext -layout '" + SavePdf(pdf) + "' -");
+  EXPECT_NE(text.find("Günther"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ann Lee"), std::string::npos) << text;
+}
+
+TEST_F(Drawing, AJobPastThePageLimitGivesNoPdf) {
+  std::string pdf;
+  EXPECT_FALSE(preview::JobToPdf("a" + std::string(preview::kMaxPages + 1, '\f') + "b", pdf));
+}
+
+// A PNG at 150 dots an inch: the size of the sheet, ink where the text stands, faint outlines
+// where the labels are, white elsewhere.
+TEST_F(Drawing, APngShowsTheTextAndTheLabelsOnAWhiteSheet) {
+  const preview::Document doc =
+      preview::ReadJob(g::kCurrentRecordThreeCopiesTwoAcross, preview::CommandSet::kEpson);
+  std::string png;
+  ASSERT_TRUE(preview::DrawPng(doc.pages[0], 150, png));
+  const std::string path = (dir / "page.png").string();
+  std::ofstream(path, std::ios::binary) << png;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), 1275);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 1650);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  // The darkest pixel of an area in inches: 0 black, 255 white.
+  auto darkest = [&](double x0, double y0, double x1, double y1) {
+    int least = 255;
+    for (int y = int(y0 * 150); y < int(y1 * 150); ++y)
+      for (int x = int(x0 * 150); x < int(x1 * 150); ++x)
+        least = std::min<int>(least, data[y * stride + x * 4 + 1]);
+    return least;
+  };
+  // "Ann Lee" of the first label: from 0.75 inch across, the first line below the half gap.
+  EXPECT_LT(darkest(0.75, 1.0 / 12, 1.45, 0.25), 64);
+  // Right of the text ("1 Elm St" ends at 1.55 inch) and inside the outline: nothing.
+  EXPECT_EQ(darkest(1.6, 0.1, 1.8, 0.4), 255);
+  // The outline of the first label, faint: its left edge.
+  const int edge = darkest(0.68, 0.1, 0.71, 0.4);
+  EXPECT_GT(edge, 128);
+  EXPECT_LT(edge, 255);
+  // Below the last row of the job, the sheet's labels are empty.
+  EXPECT_EQ(darkest(0.75, 1.2, 1.45, 1.4), 255);
+  cairo_surface_destroy(image);
+}
+
+}  // namespace

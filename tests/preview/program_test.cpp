@@ -1,0 +1,210 @@
+// The program qvtpreview as a user runs it: its options, its outputs, its warning, and its
+// one-line errors for a missing job, an output it cannot write and a disk that fills up.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "preview/reader.h"
+#include "preview/textdump.h"
+#include "tests/print_goldens.h"
+
+namespace {
+
+namespace g = print_goldens;
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("qvtpreview-program-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (mounted) std::system(("umount '" + (dir / "disk").string() + "'").c_str());
+    fs::remove_all(dir);
+  }
+
+  std::string Job(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The program with the arguments (a shell's words), its standard input from a file and
+  // its standard output to one (read back unless it is a device).
+  Result Run(const std::string& args, const std::string& input = "/dev/null",
+             const std::string& output = "") {
+    const std::string out = output.empty() ? (dir / "out").string() : output;
+    const std::string command = std::string(TEST_BINARY_DIR) + "/preview/qvtpreview " + args +
+                                " <'" + input + "' >'" + out + "' 2>'" + (dir / "err").string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), output.empty() ? Slurp(out) : "", Slurp(dir / "err")};
+  }
+  // A tmpfs of its own for the test (as root); false when none can be mounted here.
+  bool Mount(const std::string& options) {
+    const fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    if (::geteuid() != 0) return false;
+    mounted =
+        std::system(("mount -t tmpfs -o " + options + " none '" + disk.string() + "' 2>/dev/null")
+                        .c_str()) == 0;
+    return mounted;
+  }
+  fs::path dir;
+  bool mounted = false;
+};
+
+TEST_F(Program, HelpAndVersion) {
+  const Result help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | "
+                           "--png PREFIX) [JOB]\n",
+                           0),
+            0u);
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24);
+  EXPECT_EQ(help.err, "");
+  const Result version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "qvtpreview (label suite) 1.0.0\n");
+}
+
+// The job from a file, from "-" and from standard input without a name: the same dump.
+TEST_F(Program, TheTextDumpFromAFileOrStandardInput) {
+  const std::string job = Job("job.prn", g::kLaserJetSevenLabelsFourAcross);
+  const std::string dump = preview::TextDump(
+      preview::ReadJob(g::kLaserJetSevenLabelsFourAcross, preview::CommandSet::kLaserJet));
+  for (const std::string& args :
+       {"--text '" + job + "'", std::string("--text -"), std::string("--text")}) {
+    const Result r = Run(args, job);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out, dump) << args;
+    EXPECT_EQ(r.err, "") << args;
+  }
+  // The command set given overrides the one the job tells.
+  const Result epson = Run("--epson --text '" + job + "'");
+  EXPECT_NE(epson.out.find("Epson"), std::string::npos);
+  EXPECT_EQ(epson.err.find("qvtpreview: "), 0u);  // PCL's commands are unknown to it
+}
+
+TEST_F(Program, APdfAndAPngForEachPage) {
+  const std::string job = Job("job.prn", g::kLaserJetLandscapeThreeLabels);
+  const std::string pdf = (dir / "labels.pdf").string();
+  EXPECT_EQ(Run("--pdf '" + pdf + "' '" + job + "'").status, 0);
+  std::system(
+      ("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }' >'" + (dir / "pages").string() + "'")
+          .c_str());
+  EXPECT_EQ(Slurp(dir / "pages"), "3\n");
+
+  const Result png = Run("--png '" + (dir / "page").string() + "' '" + job + "'");
+  EXPECT_EQ(png.status, 0);
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(Slurp(dir / ("page-" + std::to_string(n) + ".png")).substr(1, 3), "PNG") << n;
+  EXPECT_FALSE(fs::exists(dir / "page-4.png"));
+}
+
+TEST_F(Program, UnknownCommandsAreOneWarningAndThePagesAreMade) {
+  const std::string job = Job("job.prn", g::kEpsonSetup + "Ann" + g::Esc("x") + "1" + g::Esc("K") +
+                                             g::Chr(2) + g::Chr(0) + "ab Lee\r\n");
+  const Result r = Run("--text '" + job + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "qvtpreview: 2 unknown printer commands skipped\n");
+  EXPECT_NE(r.out.find("     Ann Lee\n"), std::string::npos);
+}
+
+TEST_F(Program, WrongCommandLinesAreOneLineEach) {
+  const std::string job = Job("job.prn", "Ann\r\n");
+  const struct {
+    std::string args, err;
+  } cases[] = {
+      {"'" + job + "'", "qvtpreview: give one of --text, --pdf and --png (try --help)\n"},
+      {"--text --pdf x.pdf", "qvtpreview: give one of --text, --pdf and --png (try --help)\n"},
+      {"--pdf", "qvtpreview: --pdf needs a file name (try --help)\n"},
+      {"--epson --laserjet --text", "qvtpreview: give --epson or --laserjet once (try --help)\n"},
+      {"--text --color", "qvtpreview: unknown argument --color (try --help)\n"},
+      {"--text a b", "qvtpreview: unknown argument b (try --help)\n"},
+      {"--text '" + (dir / "missing.prn").string() + "'",
+       "qvtpreview: " + (dir / "missing.prn").string() + ": No such file or directory\n"},
+      {"--text '" + dir.string() + "'", "qvtpreview: " + dir.string() + ": Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+}
+
+TEST_F(Program, ARunawayJobIsAnErrorAndWritesNothing) {
+  const std::string job = Job("feeds.prn", "a" + std::string(preview::kMaxPages + 1, '\f') + "b");
+  const std::string pdf = (dir / "feeds.pdf").string();
+  const Result r = Run("--pdf '" + pdf + "' '" + job + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qvtpreview: " + job + ": the job fills more than 10000 pages\n");
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
+// Outputs that cannot be written, for real: a file of mode 0444 (a disk mounted read-only
+// for root, whom modes do not stop), a full disk of 64k, and standard output on /dev/full.
+TEST_F(Program, AnOutputThatCannotBeWrittenIsOneLineNamingIt) {
+  const std::string job = Job("job.prn", g::kLaserJetHundredLabels);
+  std::string locked = (dir / "locked.pdf").string();
+  std::string reason = "Permission denied";
+  if (::geteuid() == 0) {
+    if (!Mount("ro,size=64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+    locked = (dir / "disk" / "locked.pdf").string();
+    reason = "Read-only file system";
+  } else {
+    std::ofstream(locked) << "";
+    ::chmod(locked.c_str(), 0444);
+  }
+  const Result r = Run("--pdf '" + locked + "' '" + job + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qvtpreview: " + locked + ": " + reason + "\n");
+
+  const Result text = Run("--text '" + job + "'", "/dev/null", "/dev/full");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err, "qvtpreview: standard output: No space left on device\n");
+}
+
+TEST_F(Program, AFullDiskIsOneLineAndLeavesNoHalfFile) {
+  if (!Mount("size=64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string job = Job("job.prn", g::kLaserJetHundredLabels);
+  std::ofstream(dir / "disk" / "filler") << std::string(56 * 1024, 'x');  // 8k left
+  const std::string pdf = (dir / "disk" / "labels.pdf").string();
+  const Result r = Run("--pdf '" + pdf + "' '" + job + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qvtpreview: " + pdf + ": No space left on device\n");
+  EXPECT_FALSE(fs::exists(pdf));
+
+  // With the whole disk free: the images of the pages before it filled up stay, the one that
+  // did not fit is gone.
+  fs::remove(dir / "disk" / "filler");
+  const std::string prefix = (dir / "disk" / "page").string();
+  const Result png = Run("--png '" + prefix + "' '" + job + "'");
+  EXPECT_EQ(png.status, 1);
+  EXPECT_TRUE(fs::exists(prefix + "-1.png"));
+  int pages = 0;
+  while (fs::exists(prefix + "-" + std::to_string(pages + 1) + ".png")) ++pages;
+  EXPECT_LT(pages, 13);
+  EXPECT_EQ(png.err, "qvtpreview: " + prefix + "-" + std::to_string(pages + 1) +
+                         ".png: No space left on device\n");
+}
+
+}  // namespace
