@@ -7,8 +7,8 @@
 #include <deque>
 #include <map>
 
+#include "platform/printer_pdf.h"
 #include "platform/printer_targets.h"
-#include "preview/pdf.h"
 
 namespace pc::printer {
 
@@ -107,7 +107,7 @@ bool CupsEndJob(const std::string& name, const std::string& bytes, bool render_p
   Document document{bytes, CUPS_FORMAT_RAW};
   if (render_pdf) {
     document.format = CUPS_FORMAT_PDF;
-    if (!preview::JobToPdf(bytes, document.bytes)) return false;
+    if (!DrawAsPdf(bytes, document.bytes)) return false;
   }
   Queue& q = g_queues[name];
   q.held.push_back(std::move(document));
