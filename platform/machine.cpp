@@ -139,6 +139,10 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
   } else if (key == "lpt1.idle" || key == "lpt2.idle") {
     int s = 0;
     ok = ParseInt(v, 0, 3600, s) && (p.lpt[key[3] - '1'].idle_seconds = s, true);
+  } else if (key == "lpt1.render" || key == "lpt2.render") {
+    const std::string l = Lower(v);
+    ok = l == "raw" || l == "pdf";
+    p.lpt[key[3] - '1'].render_pdf = l == "pdf";
   } else if (key == "sound") {
     std::string l = Lower(v);
     ok = l == "bell" || l == "off";
@@ -192,6 +196,12 @@ Profile LoadProfileFile(const std::string& path, const std::string& home) {
                          (r.error.empty() ? "not a \"key = value\" line" : r.error));
   }
   ApplyDefaults(r.profile);
+  // Only a queue takes the drawn pages; a file or a device gets what the program sent.
+  for (const char* port : {"lpt1", "lpt2"}) {
+    const PortConfig& c = r.profile.lpt[port[3] - '1'];
+    if (c.render_pdf && c.target.rfind("cups:", 0) != 0)
+      throw ProfileError(path + ": " + port + ".render = pdf needs a cups: target for " + port);
+  }
   return r.profile;
 }
 

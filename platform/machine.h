@@ -31,6 +31,9 @@ struct PortConfig {
   std::string
       target;  // "spool:<dir>", "file:<path>", "device:<path>", "cups:<queue>", "none", "sim"
   double idle_seconds = 2;
+  // A CUPS queue gets each job drawn as the printer would have put it on paper, as a PDF,
+  // instead of the printer's own commands: for the printers of today that speak neither.
+  bool render_pdf = false;
 };
 
 struct Profile {

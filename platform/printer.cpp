@@ -135,6 +135,7 @@ void Reset() {
     Port& p = g_ports[i];
     EndJob(p);
     p.target = ParseTarget(Machine().lpt[i].target);
+    p.target.render_pdf = Machine().lpt[i].render_pdf;
     p.last_byte = 0;
     p.idle_ticks = Machine().lpt[i].idle_seconds * clock::kTicksPerSecond;
     bool fitted = int(i) < Machine().printers;

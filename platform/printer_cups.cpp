@@ -4,8 +4,10 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <deque>
 #include <map>
 
+#include "platform/printer_pdf.h"
 #include "platform/printer_targets.h"
 
 namespace pc::printer {
@@ -19,11 +21,16 @@ constexpr auto kStatusLife = std::chrono::seconds(1);
 constexpr int kConnectMilliseconds = 3000;
 constexpr double kAnswerSeconds = 10;
 
+struct Document {
+  std::string bytes;
+  const char* format;  // CUPS_FORMAT_RAW or CUPS_FORMAT_PDF
+};
+
 struct Queue {
   bool asked = false;
   Clock::time_point when;
   bool ready = false;
-  std::string held;  // jobs the server could not take yet, in the order they were printed
+  std::deque<Document> held;  // jobs the server could not take yet, in the order they ended
 };
 std::map<std::string, Queue> g_queues;
 
@@ -59,21 +66,27 @@ bool AskReady(const std::string& name) {
   return ready;
 }
 
-// One job, one raw document: the bytes reach the printer exactly as the program sent them.
-bool Submit(const std::string& name, const std::string& bytes) {
+// One job, one document: a raw one reaches the printer exactly as the program sent it.
+bool Submit(const std::string& name, const Document& document) {
   Connection c;
   if (c.http == nullptr) return false;
   const int job = cupsCreateJob(c.http, name.c_str(), "QVT", 0, nullptr);
   if (job == 0) return false;
-  bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", CUPS_FORMAT_RAW, 1) ==
+  bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", document.format, 1) ==
             HTTP_STATUS_CONTINUE;
   if (ok) {
-    ok = cupsWriteRequestData(c.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    ok = cupsWriteRequestData(c.http, document.bytes.data(), document.bytes.size()) ==
+         HTTP_STATUS_CONTINUE;
     // Finished in any case: it reads the server's answer to the request.
     ok = cupsFinishDocument(c.http, name.c_str()) == IPP_STATUS_OK && ok;
   }
   if (!ok) cupsCancelJob2(c.http, name.c_str(), job, 0);
   return ok;
+}
+
+// Hands the held jobs over in order, up to the first the server does not take.
+void SubmitHeld(const std::string& name, Queue& q) {
+  while (!q.held.empty() && Submit(name, q.held.front())) q.held.pop_front();
 }
 
 }  // namespace
@@ -85,15 +98,21 @@ uint8_t CupsStatus(const std::string& name) {
     q.asked = true;
     q.when = now;
     q.ready = AskReady(name);
-    if (q.ready && !q.held.empty() && Submit(name, q.held)) q.held.clear();
+    if (q.ready) SubmitHeld(name, q);
   }
   return q.ready && q.held.empty() ? kReady : kOffline;
 }
 
-void CupsEndJob(const std::string& name, const std::string& bytes) {
+bool CupsEndJob(const std::string& name, const std::string& bytes, bool render_pdf) {
+  Document document{bytes, CUPS_FORMAT_RAW};
+  if (render_pdf) {
+    document.format = CUPS_FORMAT_PDF;
+    if (!DrawAsPdf(bytes, document.bytes)) return false;
+  }
   Queue& q = g_queues[name];
-  q.held += bytes;
-  if (Submit(name, q.held)) q.held.clear();
+  q.held.push_back(std::move(document));
+  SubmitHeld(name, q);
+  return true;
 }
 
 void CupsReset() {

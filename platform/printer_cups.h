@@ -1,5 +1,6 @@
 // A CUPS queue as the target of a printer port, through libcups: the queue's state as the
-// port's status byte, and each job handed to the queue raw, as the program sent it.
+// port's status byte, and each job handed to the queue raw, as the program sent it, or drawn
+// as a PDF.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,10 @@ namespace pc::printer {
 // the port is still waiting to be taken; off line otherwise, also when the server cannot be
 // reached. The server is asked at most about once a second.
 uint8_t CupsStatus(const std::string& queue);
-// Submits the bytes of one job as a raw document. A job the server cannot take is kept and
-// submitted again as soon as the queue reads ready.
-void CupsEndJob(const std::string& queue, const std::string& bytes);
+// Submits the bytes of one job as a raw document, or as a PDF of the pages they print. A job
+// the server cannot take is kept and submitted again as soon as the queue reads ready. False
+// only when the job could not be drawn: it is lost.
+bool CupsEndJob(const std::string& queue, const std::string& bytes, bool render_pdf);
 // Forgets every queue's state and held jobs, as at a fresh start of the machine.
 void CupsReset();
 

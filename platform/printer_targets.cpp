@@ -123,7 +123,8 @@ bool TargetAccept(Target& t, uint8_t byte) {
 
 void TargetEndJob(Target& t) {
   bool written = true;
-  if (t.kind == Target::Kind::Cups && !t.pending.empty()) CupsEndJob(t.path, t.pending);
+  if (t.kind == Target::Kind::Cups && !t.pending.empty())
+    written = CupsEndJob(t.path, t.pending, t.render_pdf);
   if (t.fd >= 0) {
     written = WritePending(t);
     written = ::close(t.fd) == 0 && written;

@@ -25,6 +25,7 @@ struct Target {
   enum class Kind { None, Spool, File, Device, Cups, Sim };
   Kind kind = Kind::None;
   std::string path;     // spool directory, file, device or CUPS queue
+  bool render_pdf = false;  // a CUPS queue gets the job drawn as a PDF
   int fd = -1;          // the open job's file; -1 between jobs
   std::string pending;  // accepted bytes not yet written to fd
   bool failed = false;  // the last open or write failed: the port reports a fault

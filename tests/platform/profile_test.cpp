@@ -54,6 +54,14 @@ TEST(Profile, ReadsEveryKindOfKey) {
   std::filesystem::remove(path);
 }
 
+TEST(Profile, AQueueMayGetItsJobsDrawn) {
+  std::string path = WriteProfile("lpt1.render = PDF\nlpt1 = cups:Labels\nlpt2 = cups:Raw\n");
+  pc::Profile p = pc::LoadProfileFile(path, "/tmp/h");
+  EXPECT_TRUE(p.lpt[0].render_pdf);
+  EXPECT_FALSE(p.lpt[1].render_pdf);
+  std::filesystem::remove(path);
+}
+
 TEST(Profile, BadLinesNameTheFileAndLine) {
   struct Case {
     const char* text;
@@ -63,6 +71,11 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
       {"memory.kb = lots\n", ", line 1: bad value \"lots\" for memory.kb"},
       {"\n\nvideo.adapter = plasma\n", ", line 3: bad value \"plasma\" for video.adapter"},
       {"lpt1 = printer\n", ", line 1: bad value \"printer\" for lpt1"},
+      {"lpt1 = cups:Labels\nlpt1.render = png\n", ", line 2: bad value \"png\" for lpt1.render"},
+      // Only a queue takes the drawn pages, wherever the lines stand.
+      {"lpt2.render = pdf\nlpt2 = file:/tmp/out.prn\n",
+       ": lpt2.render = pdf needs a cups: target for lpt2"},
+      {"lpt1.render = pdf\n", ": lpt1.render = pdf needs a cups: target for lpt1"},
       {"drive.C.speed = 9\n", ", line 1: unknown key \"drive.c.speed\""},
       {"dos.cwd = 1:\\QVT\n", ", line 1: bad value \"1:\\QVT\" for dos.cwd"},
       {"[dos]\nhome = QVT\n", ", line 2: bad value \"QVT\" for dos.home"},

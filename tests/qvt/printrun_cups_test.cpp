@@ -1,11 +1,14 @@
 // Printing through a real CUPS server: LPT1 on a raw queue whose printer is a listener of the
 // test. The labels reach it as exactly the bytes the program sent, in one job; a stopped queue
 // reads as a printer that is not ready; a job the server could not take while it was gone
-// reaches the printer once the server is back.
+// reaches the printer once the server is back. With the port set to draw its jobs, a job
+// reaches the printer as one PDF of the sheets it prints.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -98,6 +101,44 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   }
   EXPECT_TRUE(ready);
   EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kLabels});
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    ::pclose(out);
+  }
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+// Ninety copies three across are thirty rows of three-line forms: 22 rows fill the first
+// fanfold sheet, 8 the second.
+TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
+  pc::Machine().lpt[0].render_pdf = true;
+  pc::printer::Reset();
+  Answer("c", {"", "90", "", "3"});
+  EXPECT_TRUE(Print());
+  EXPECT_EQ(qvt::MsgNum, 0);
+  pc::printer::EndIdleJobs(true);
+  const std::vector<std::string> jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(jobs[0].rfind("%PDF-", 0), 0u) << "not a PDF";
+  const std::string pdf = drive_c.string() + "-job.pdf";
+  std::ofstream(pdf, std::ios::binary) << jobs[0];
+  EXPECT_NE(Output("pdfinfo '" + pdf + "'").find("Pages:          2\n"), std::string::npos);
+  const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+  EXPECT_EQ(Count(text, "Ann Lee"), 90u);
+  EXPECT_EQ(Count(text, "1 Elm St"), 90u);
+  std::remove(pdf.c_str());
 }
 
 }  // namespace
