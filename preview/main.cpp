@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "port's file) as the printer would put it on paper.\n"
     "\n"
     "  --text        the pages as text on the printer's lines and columns (stdout)\n"
-    "  --pdf FILE    all pages as one PDF document\n"
+    "  --pdf FILE    all pages as one PDF document (FILE \"-\": stdout)\n"
     "  --png PREFIX  one PNG image per page: PREFIX-1.png, PREFIX-2.png, ...\n"
     "  --epson       read the job as Epson ESC/P\n"
     "  --laserjet    read the job as HP LaserJet PCL\n"
@@ -86,11 +86,20 @@ bool WriteOutput(const std::string& name, const std::string& bytes, std::string&
   return true;
 }
 
+// The bytes on standard output.
+bool WriteStdout(const std::string& bytes, std::string& error) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+    return true;
+  error = "standard output: " + Reason(errno);
+  return false;
+}
+
 // The PDF document, or the PNG image of each page, written to their files.
 bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std::string& error) {
   std::string bytes;
   if (pdf) {
-    if (preview::DrawPdf(doc, bytes)) return WriteOutput(target, bytes, error);
+    if (preview::DrawPdf(doc, bytes))
+      return target == "-" ? WriteStdout(bytes, error) : WriteOutput(target, bytes, error);
     error = target + ": the pages could not be drawn";
     return false;
   }
@@ -150,10 +159,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qvtpreview: %ld unknown printer commands skipped\n", doc.unknown);
 
   if (output == Output::kText) {
-    const std::string text = preview::TextDump(doc);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-      return Fail("standard output: " + Reason(errno));
-    return 0;
+    return WriteStdout(preview::TextDump(doc), error) ? 0 : Fail(error);
   }
   const bool drawn = Draw(doc, output == Output::kPdf, target, error);
   preview::ReleaseFonts();

@@ -111,6 +111,12 @@ TEST_F(Program, APdfAndAPngForEachPage) {
       ("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }' >'" + (dir / "pages").string() + "'")
           .c_str());
   EXPECT_EQ(Slurp(dir / "pages"), "3\n");
+  // "-" is standard output, where a port that prints through PDF reads it.
+  const Result out = Run("--pdf - '" + job + "'");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.out.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(out.out.size(), Slurp(pdf).size());  // the same document but for its date
+  EXPECT_FALSE(fs::exists("-"));
 
   const Result png = Run("--png '" + (dir / "page").string() + "' '" + job + "'");
   EXPECT_EQ(png.status, 0);

@@ -134,7 +134,7 @@ TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   ASSERT_EQ(jobs[0].rfind("%PDF-", 0), 0u) << "not a PDF";
   const std::string pdf = drive_c.string() + "-job.pdf";
   std::ofstream(pdf, std::ios::binary) << jobs[0];
-  EXPECT_NE(Output("pdfinfo '" + pdf + "'").find("Pages:          2\n"), std::string::npos);
+  EXPECT_EQ(Output("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }'"), "2\n");
   const std::string text = Output("pdftotext -layout '" + pdf + "' -");
   EXPECT_EQ(Count(text, "Ann Lee"), 90u);
   EXPECT_EQ(Count(text, "1 Elm St"), 90u);
