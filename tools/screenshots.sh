@@ -2,7 +2,8 @@
 # Makes the README's screenshots from QVT's real screens: QVT runs on a scratch emulated PC
 # (build/screenshots, made by tools/run.sh, so the sample file ADDRESS is open) in tmux at
 # 80 x 25; each screen is captured with its colours and drawn by build/data/screenshot into
-# docs/main-menu.png, docs/record-screen.png and docs/setup-screen.png.
+# docs/main-menu.png, docs/record-screen.png and docs/setup-screen.png; a print run of the
+# marked labels is drawn by qvtpreview into docs/print-preview.png.
 #
 #   tools/screenshots.sh
 set -eu
@@ -11,11 +12,12 @@ build="$top/build"
 "$top/tools/deps.sh"
 # Configured again so that a build made before cairo was installed gains the renderer.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$build" --quiet screenshot qvt prqueue checker helpgen qvtdata
+ninja -C "$build" --quiet screenshot suite
 
 home="$build/screenshots"
 rm -rf "$home"
 mkdir -p "$home/captures" "$top/docs"
+printf 'lpt1 = file:%s/printed.prn\n' "$home" >"$home/machine.ini"
 # The tmux server's socket lies in the scratch PC's folder.
 tmux_() { TMUX_TMPDIR="$home" tmux -L screenshots "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true' EXIT
@@ -68,5 +70,30 @@ tmux_ send-keys -t qvt s Enter
 wait_for "Label format and program options"
 shoot setup-screen
 
-# The print preview's picture is made here once qvtpreview is part of the suite: a print run
-# of ADDRESS on this PC's printer, drawn by qvtpreview --png into docs/.
+# The set-up form ends without saving; the marked labels of ADDRESS are printed two across on
+# this PC's printer, a file, and the job drawn by qvtpreview is the print preview's picture.
+tmux_ send-keys -t qvt Escape
+wait_for "in QVT.CFG?"
+tmux_ send-keys -t qvt n Enter
+wait_for "as well?"
+tmux_ send-keys -t qvt n Enter
+wait_for "Choose with"
+tmux_ send-keys -t qvt l Enter
+wait_for "Label records"
+tmux_ send-keys -t qvt p Enter
+wait_for "(C/M)"
+# The answer, then margin, copies and style as they stand, and 2 across over the 1.
+tmux_ send-keys -t qvt m Enter Enter Enter Enter 2 Enter
+wait_for "Print the current or marked labels"
+tmux_ send-keys -t qvt r Enter
+wait_for "Choose with"
+tmux_ send-keys -t qvt q Enter
+n=0
+until [ -s "$home/printed.prn" ] && ! tmux_ has-session -t qvt 2>/dev/null; do
+  n=$((n + 1))
+  [ "$n" -le 100 ] || { echo "screenshots: QVT printed nothing" >&2; exit 1; }
+  sleep 0.1
+done
+"$build/preview/qvtpreview" --png "$home/captures/preview" "$home/printed.prn"
+cp "$home/captures/preview-1.png" "$top/docs/print-preview.png"
+echo "docs/print-preview.png"
