@@ -105,7 +105,10 @@ bool DrawAsPdf(const std::string& job, std::string& pdf) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return exchanged && WIFEXITED(status) && WEXITSTATUS(status) == 0 && pdf.rfind("%PDF-", 0) == 0;
+  const bool drawn =
+      exchanged && WIFEXITED(status) && WEXITSTATUS(status) == 0 && pdf.rfind("%PDF-", 0) == 0;
+  if (!drawn) pdf.clear();
+  return drawn;
 }
 
 }  // namespace pc::printer

@@ -6,7 +6,7 @@
 
 namespace pc::printer {
 
-// The job's PDF in pdf; false when the preview program could not draw it (it is missing,
+// The job's PDF in pdf; false, with pdf empty, when the preview program could not draw it (it is missing,
 // failed, or took longer than half a minute).
 bool DrawAsPdf(const std::string& job, std::string& pdf);
 
