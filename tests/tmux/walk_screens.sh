@@ -146,6 +146,8 @@ steps() {
   cat <<'EOF'
 open    | -    | F1             | 4   | About QVT                        | 4 7 21 72   | box    | -
 look    | -    | PgDn           | 21  | PgUp                             | 4 7 21 72   | box    | -
+look    | -    | Home           | 21  | PgDn                             | 4 7 21 72   | box    | -
+look    | -    | End            | 21  | PgUp                             | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
 open    | -    | Enter          | 6   | About QVT                        | 6 2 13 79   | screen | -
 open    | -    | F1             | 4   | Keys that work everywhere        | 4 7 21 72   | box    | -
@@ -160,6 +162,8 @@ open    | l    | Enter          | 3   | Label records                    | -    
 open    | -    | F1             | 4   | The Back button                  | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
 open    | m    | Enter          | 17  | Mark labels                      | 17 2 23 79  | box    | 24
+open    | -    | F1             | 4   | The Mark button                  | 4 7 21 72   | box    | -
+close   | -    | Escape         | 3   | -                                |             |
 close   | -    | Escape         | 3   | -                                |             |
 open    | f    | Enter          | 16  | Find a label                     | 16 2 23 79  | box    | 24
 open    | -    | F1             | 4   | Finding a label                  | 4 7 21 72   | box    | -
@@ -174,16 +178,23 @@ open    | -    | F1             | 4   | The Print button                 | 4 7 2
 close   | -    | Escape         | 3   | -                                |             |
 close   | -    | Escape         | 3   | -                                |             |
 open    | d    | Enter          | 12  | The label on the screen          | 11 36 22 65 | box    | 24
+open    | -    | F1             | 4   | The Delete button                | 4 7 21 72   | box    | -
+close   | -    | Escape         | 3   | -                                |             |
 close   | -    | Escape         | 3   | Cancelled                        |             |
 open    | e    | Enter          | 6   | Mrs Helen Adams                  | -           | box    | 24
 open    | -    | F1             | 4   | The Edit button                  | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
 close   | -    | Escape         | 3   | -                                |             |
-close   | r    | Enter          | 3   | -                                |             |
+look    | a    | Enter Escape   | -   | -                                | -           | box    | 24
+open    | r    | Enter          | 13  | has changes that are not         | 11 8 22 37  | box    | 24
+close   | -    | Escape         | 3   | -                                |             |
+close   | -    | Enter y Enter  | 3   | -                                |             |
 open    | p    | Enter          | 6   | Printer ready status             | 6 2 16 79   | screen | -
 open    | -    | F1             | 4   | The printer ready status         | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Cancelled                        |             |
+look    | -    | Enter          | 5   | Switch the printer on            | -           | screen | -
+look    | -    | x              | 12  | ?                                | -           | screen | -
+close   | -    | n Enter        | 3   | Cancelled                        |             |
 open    | c    | Enter          | 6   | Pack the label file              | 6 2 12 79   | screen | -
 open    | -    | F1             | 4   | Compacting a label file          | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
@@ -199,10 +210,11 @@ close   | -    | Escape         | 3   | Cancelled                        |      
 open    | o    | Enter          | 6   | Open a label file                | 6 2 22 79   | screen | -
 open    | -    | F1             | 4   | Opening a label file             | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
-look    | Delete*20 | Enter | 9   | ADDRESS                          | 8 61 20 74  | box    | -
+open    | Delete*20 | Enter | 9   | ADDRESS                          | 8 61 20 74  | box    | -
 open    | -    | F1             | 4   | Opening a label file             | 4 7 21 72   | box    | -
 close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape Escape  | 3   | Cancelled                        |             |
+close   | -    | Escape         | 3   | -                                |             |
+close   | -    | Escape         | 3   | Cancelled                        |             |
 EOF
 }
 
@@ -240,7 +252,7 @@ while IFS='|' read -r what pick step_keys at text frame area bar; do
   press "$step_keys"
   left_behind "$walk/before.grid" "$(cat "$walk/before.cursor")"
   # The steps after one that did not open would walk elsewhere.
-  wait_for "$at" "$text" || break
+  [ "$text" = - ] || wait_for "$at" "$text" || break
   settle "$walk/open.grid"
   save "$number"
   opened_ok "$walk/before.grid" "$walk/open.grid" "$frame" "$area" "$bar"
