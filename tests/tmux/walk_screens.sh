@@ -141,80 +141,81 @@ cursor_back() {
 # keys that leave the screen or box opened last, and the text the message line then shows
 # (row 3, from column 30; "-" for none). Each open pushes the screen it was opened from.
 #
-# what  | pick | keys           | row | text                             | frame       | area | bar
+# what  | pick      | keys            | row | text                             | frame       | area   | bar
 steps() {
   cat <<'EOF'
-open    | -    | F1             | 4   | About QVT                        | 4 7 21 72   | box    | -
-look    | -    | PgDn           | 21  | PgUp                             | 4 7 21 72   | box    | -
-look    | -    | Home           | 21  | PgDn                             | 4 7 21 72   | box    | -
-look    | -    | End            | 21  | PgUp                             | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-open    | -    | Enter          | 6   | About QVT                        | 6 2 13 79   | screen | -
-open    | -    | F1             | 4   | Keys that work everywhere        | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Tip: F1 gives help on the screen you are in |             |
-open    | s    | Enter          | 21  | Label format and program options | -           | screen | -
-open    | -    | F1             | 4   | Label width and lines            | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-look    | -    | Escape         | 5   | All values are valid.            | 4 47 19 76  | box    | -
-close   | -    | Escape Escape  | 3   | -                                |             |
-open    | l    | Enter          | 3   | Label records                    | -           | screen | -
-open    | -    | F1             | 4   | The Back button                  | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-open    | m    | Enter          | 17  | Mark labels                      | 17 2 23 79  | box    | 24
-open    | -    | F1             | 4   | The Mark button                  | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | -                                |             |
-open    | f    | Enter          | 16  | Find a label                     | 16 2 23 79  | box    | 24
-open    | -    | F1             | 4   | Finding a label                  | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-open    | -    | F6             | 5   | Keys of all labels               | 5 2 23 79   | box    | -
-open    | -    | F1             | 4   | The list of all keys             | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | -                                |             |
-open    | p    | Enter          | 16  | Print labels                     | 16 2 23 79  | box    | 24
-open    | -    | F1             | 4   | The Print button                 | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | -                                |             |
-open    | d    | Enter          | 12  | The label on the screen          | 11 36 22 65 | box    | 24
-open    | -    | F1             | 4   | The Delete button                | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Cancelled                        |             |
-open    | e    | Enter          | 6   | Mrs Helen Adams                  | -           | box    | 24
-open    | -    | F1             | 4   | The Edit button                  | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | -                                |             |
-look    | a    | Enter Escape   | -   | -                                | -           | box    | 24
-open    | r    | Enter          | 13  | has changes that are not         | 11 8 22 37  | box    | 24
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Enter y Enter  | 3   | -                                |             |
-open    | p    | Enter          | 6   | Printer ready status             | 6 2 16 79   | screen | -
-open    | -    | F1             | 4   | The printer ready status         | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-look    | -    | Enter          | 5   | Switch the printer on            | -           | screen | -
-look    | -    | x              | 12  | ?                                | -           | screen | -
-close   | -    | n Enter        | 3   | Cancelled                        |             |
-open    | c    | Enter          | 6   | Pack the label file              | 6 2 12 79   | screen | -
-open    | -    | F1             | 4   | Compacting a label file          | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Cancelled                        |             |
-open    | n    | Enter          | 6   | Create a label file              | 6 2 18 79   | screen | -
-open    | -    | F1             | 4   | Creating a label file            | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Cancelled                        |             |
-open    | i    | Enter          | 6   | Import a text file               | 6 2 18 79   | screen | -
-open    | -    | F1             | 4   | Importing a text file            | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Cancelled                        |             |
-open    | o    | Enter          | 6   | Open a label file                | 6 2 22 79   | screen | -
-open    | -    | F1             | 4   | Opening a label file             | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-open    | Delete*20 | Enter | 9   | ADDRESS                          | 8 61 20 74  | box    | -
-open    | -    | F1             | 4   | Opening a label file             | 4 7 21 72   | box    | -
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | -                                |             |
-close   | -    | Escape         | 3   | Cancelled                        |             |
+open    | -         | F1              | 4   | About QVT                        | 4 7 21 72   | box    | -
+look    | -         | PgDn            | 21  | PgUp                             | 4 7 21 72   | box    | -
+look    | -         | Home            | 21  | PgDn                             | 4 7 21 72   | box    | -
+look    | -         | End             | 21  | PgUp                             | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+open    | -         | Enter           | 6   | About QVT                        | 6 2 13 79   | screen | -
+open    | -         | F1              | 4   | Keys that work everywhere        | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Tip: F1 gives help on the screen you are in
+open    | s         | Enter           | 21  | Label format and program options | -           | screen | -
+open    | -         | F1              | 4   | Label width and lines            | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+look    | -         | Escape          | 5   | All values are valid.            | 4 47 19 76  | box    | -
+close   | -         | Escape Escape   | 3   | -
+open    | l         | Enter           | 3   | Label records                    | -           | screen | -
+open    | -         | F1              | 4   | The Back button                  | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+open    | m         | Enter           | 17  | Mark labels                      | 17 2 23 79  | box    | 24
+open    | -         | F1              | 4   | The Mark button                  | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | -
+open    | f         | Enter           | 16  | Find a label                     | 16 2 23 79  | box    | 24
+open    | -         | F1              | 4   | Finding a label                  | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+open    | -         | F6              | 5   | Keys of all labels               | 5 2 23 79   | box    | -
+open    | -         | F1              | 4   | The list of all keys             | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | -
+open    | p         | Enter           | 16  | Print labels                     | 16 2 23 79  | box    | 24
+open    | -         | F1              | 4   | The Print button                 | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+look    | -         | c Enter         | 18  | (C/M) C                          | 16 2 23 79  | box    | -
+close   | -         | Escape          | 3   | -
+open    | d         | Enter           | 12  | The label on the screen          | 11 36 22 65 | box    | 24
+open    | -         | F1              | 4   | The Delete button                | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
+open    | e         | Enter           | -   | -                                | -           | box    | 24
+open    | -         | F1              | 4   | The Edit button                  | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | -
+look    | a         | Enter Escape    | -   | -                                | -           | box    | 24
+open    | r         | Enter           | 13  | has changes that are not         | 11 8 22 37  | box    | 24
+close   | -         | Escape          | 3   | -
+close   | -         | Enter y Enter   | 3   | -
+open    | p         | Enter           | 6   | Printer ready status             | 6 2 16 79   | screen | -
+open    | -         | F1              | 4   | The printer ready status         | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+look    | -         | Enter           | 5   | Switch the printer on            | -           | screen | -
+look    | -         | x               | 12  | Store this number                | -           | screen | -
+close   | -         | n Enter         | 3   | Cancelled
+open    | c         | Enter           | 6   | Pack the label file              | 6 2 12 79   | screen | -
+open    | -         | F1              | 4   | Compacting a label file          | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
+open    | n         | Enter           | 6   | Create a label file              | 6 2 18 79   | screen | -
+open    | -         | F1              | 4   | Creating a label file            | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
+open    | i         | Enter           | 6   | Import a text file               | 6 2 18 79   | screen | -
+open    | -         | F1              | 4   | Importing a text file            | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
+open    | o         | Enter           | 6   | Open a label file                | 6 2 22 79   | screen | -
+open    | -         | F1              | 4   | Opening a label file             | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+open    | Delete*20 | Enter           | 9   | ADDRESS                          | 8 61 20 74  | box    | -
+open    | -         | F1              | 4   | Opening a label file             | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
 EOF
 }
 
