@@ -185,6 +185,11 @@ close   | -         | Escape          | 3   | Cancelled
 open    | e         | Enter           | -   | -                                | -           | box    | 24
 open    | -         | F1              | 4   | The Edit button                  | 4 7 21 72   | box    | -
 close   | -         | Escape          | 3   | -
+open    | -         | M-s             | 3   | Arrow keys size or move the block | -          | box    | -
+look    | -         | Right Down      | -   | -                                | -           | box    | -
+open    | -         | F1              | 4   | Copying label lines              | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
 close   | -         | Escape          | 3   | -
 look    | a         | Enter Escape    | -   | -                                | -           | box    | 24
 open    | r         | Enter           | 13  | has changes that are not         | 11 8 22 37  | box    | 24
