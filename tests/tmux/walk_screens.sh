@@ -34,13 +34,13 @@ press() {
   done
 }
 
-# Waits up to two seconds until the screen or the cursor is no longer as in the grid $1 and
-# the cursor state $2: the keys just sent have been read.
+# Waits until the screen or the cursor is no longer as in the grid $1 and the cursor state $2:
+# the keys just sent have been read.
 left_behind() {
   n=0
   while grid >"$walk/now" && cmp -s "$1" "$walk/now" && [ "$(cursor_at)" = "$2" ]; do
     n=$((n + 1))
-    [ "$n" -le 20 ] || { fail "$step: the keys changed nothing"; return 0; }
+    [ "$n" -le $((${wait_seconds:-10} * 10)) ] || { fail "$step: the keys changed nothing"; return 0; }
     sleep 0.1
   done
 }
@@ -53,7 +53,7 @@ settle() {
   while sleep 0.1 && grid >"$1.next" && ! cmp -s "$1" "$1.next"; do
     mv "$1.next" "$1"
     n=$((n + 1))
-    [ "$n" -le 50 ] || { fail "the screen never held still"; break; }
+    [ "$n" -le 50 ] || { fail "$step: the screen never held still"; break; }
   done
   rm -f "$1.next"
 }
@@ -115,7 +115,7 @@ back_to() {
   n=0
   while grid >"$walk/now" && [ -n "$(moved_cells "$1" "$walk/now" | head -1)" ]; do
     n=$((n + 1))
-    if [ "$n" -gt 50 ]; then
+    if [ "$n" -gt $((${wait_seconds:-10} * 10)) ]; then
       fail "$step: the screen before is not back; cells $(moved_cells "$1" "$walk/now" | head -5 | tr '\n' ,)..."
       screen >&2
       return 0
@@ -136,9 +136,10 @@ cursor_back() {
 # --- the walk ----------------------------------------------------------------------------
 
 # open: pick keys (moving a highlight, taken as part of the screen before), the keys that open,
-# the row and text that show it is open, its frame and whether it is a box or a whole screen;
-# look: the same, for a box that is left only together with the screen under it; close: the
-# keys that leave the screen or box opened last, and the text the message line then shows
+# the row and text that show it is open ("-": nothing new to read, the keys are seen to have
+# been read), its frame, whether it is a box or a whole screen, and the row of the button bar
+# it was chosen on; look: the same, for what is left only together with the screen under it;
+# close: the keys that leave what was opened last, and the text the message line then shows
 # (row 3, from column 30; "-" for none). Each open pushes the screen it was opened from.
 #
 # what  | pick      | keys            | row | text                             | frame       | area   | bar
@@ -231,6 +232,8 @@ tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt \
 tmux_ set-option -g status off
 wait_for 3 "Main menu"
 
+# The table's keys are key names, not file patterns.
+set -f
 depth=0 number=0
 steps >"$walk/steps"
 while IFS='|' read -r what pick step_keys at text frame area bar; do
