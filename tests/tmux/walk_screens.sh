@@ -58,6 +58,9 @@ settle() {
   rm -f "$1.next"
 }
 
+# A column of the table without the blanks around it.
+trim() { printf %s "$1" | sed 's/^ *//; s/ *$//'; }
+
 # The text of row r, from column c on, without the blanks at its end.
 text_of() { cells "$1" | sed -n "$2,80p" | tr -d '\n' | sed 's/ *$//'; }
 
@@ -192,7 +195,13 @@ open    | -         | F1              | 4   | Copying label lines              |
 close   | -         | Escape          | 3   | -
 close   | -         | Escape          | 3   | Cancelled
 close   | -         | Escape          | 3   | -
-look    | a         | Enter Escape    | -   | -                                | -           | box    | 24
+look    | n         | Enter           | 4   | Label   2 / 35                   | -           | box    | 24
+look    | b         | Enter           | 4   | Label   1 / 35                   | -           | box    | 24
+look    | a         | Enter x Escape  | 6   | Line   1:   x                    | -           | box    | 24
+open    | s         | Enter           | 16  | Save the label                   | 16 2 23 79  | box    | 24
+open    | -         | F1              | 4   | The Save button                  | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+close   | -         | Escape          | 3   | Cancelled
 open    | r         | Enter           | 13  | has changes that are not         | 11 8 22 37  | box    | 24
 close   | -         | Escape          | 3   | -
 close   | -         | Enter y Enter   | 3   | -
@@ -237,8 +246,8 @@ set -f
 depth=0 number=0
 steps >"$walk/steps"
 while IFS='|' read -r what pick step_keys at text frame area bar; do
-  what=$(echo $what) pick=$(echo $pick) step_keys=$(echo $step_keys) at=$(echo $at)
-  text=$(echo $text) frame=$(echo $frame) area=$(echo $area) bar=$(echo $bar)
+  what=$(trim "$what") pick=$(trim "$pick") step_keys=$(trim "$step_keys") at=$(trim "$at")
+  text=$(trim "$text") frame=$(trim "$frame") area=$(trim "$area") bar=$(trim "$bar")
   number=$((number + 1))
   step="step $number ($what $pick $step_keys: $text)"
   if [ "$what" = close ]; then
