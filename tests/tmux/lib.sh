@@ -155,3 +155,68 @@ finish() {
   fi
   echo "$1 in tmux: all checks passed"
 }
+
+# --- whole screens -----------------------------------------------------------------------
+
+# The screen cell by cell, one line per cell: "row column", its character and its look (the
+# foreground, background and other SGR attributes of the coloured capture), tab-separated. A
+# look set on one row holds on the rows after it; cells tmux leaves off the end of a row are
+# blanks in the terminal's default look.
+grid() {
+  tmux_ capture-pane -e -N -p -t "$session" | LC_ALL=C awk '
+    BEGIN { fg = "-"; bg = "-"; flags = ""; esc = sprintf("%c", 27) }
+    function reset() { fg = "-"; bg = "-"; flags = "" }
+    function flag(f, on) {
+      gsub(f, "", flags)
+      if (on) flags = flags f
+    }
+    function sgr(codes,   part, n, i, v) {
+      n = split(codes, part, ";")
+      if (n == 0) reset()
+      for (i = 1; i <= n; i++) {
+        v = part[i] + 0
+        if (part[i] == "" || v == 0) reset()
+        else if (v == 38 || v == 48) {
+          # 256 colours (5;n) or direct colour (2;r;g;b)
+          c = part[i + 1] == 5 ? "i" part[i + 2] : "rgb" part[i + 2] ":" part[i + 3] ":" part[i + 4]
+          i += part[i + 1] == 5 ? 2 : 4
+          if (v == 38) fg = c; else bg = c
+        }
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v
+        else if (v == 39) fg = "-"
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v
+        else if (v == 49) bg = "-"
+        else if (v >= 1 && v <= 9) flag(v, 1)
+        else if (v == 22) { flag(1, 0); flag(2, 0) }
+        else if (v >= 23 && v <= 29) flag(v - 20, 0)
+      }
+    }
+    NR <= 25 {
+      line = $0; col = 0; cur = ""
+      while (length(line) > 0) {
+        c = substr(line, 1, 1)
+        if (c == esc && substr(line, 2, 1) == "[") {
+          end = index(line, "m"); sgr(substr(line, 3, end - 3)); line = substr(line, end + 1)
+          continue
+        }
+        line = substr(line, 2)
+        # A UTF-8 continuation byte belongs to the cell before it.
+        if (c >= "\200" && c < "\300") { cur = cur c; continue }
+        if (col > 0) print NR " " col "\t" cur "\t" look
+        col++; cur = c; look = fg "/" bg "/" flags
+      }
+      if (col > 0) print NR " " col "\t" cur "\t" look
+      while (col < 80) print NR " " ++col "\t \t-/-/"
+    }
+    END { for (r = NR + 1; r <= 25; r++) for (c = 1; c <= 80; c++) print r " " c "\t \t-/-/" }'
+}
+
+# The cells ("row column") in which two grids differ.
+changed_cells() {
+  awk -F '\t' 'NR == FNR { was[$1] = $2 FS $3; next } was[$1] != $2 FS $3 { print $1 }' "$1" "$2"
+}
+
+# Whether the cursor shows, and where it is (row and column, 1-based).
+cursor_at() {
+  tmux_ display-message -p -t "$session" '#{cursor_flag} #{e|+:#{cursor_y},1} #{e|+:#{cursor_x},1}'
+}
