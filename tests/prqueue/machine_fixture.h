@@ -3,6 +3,7 @@
 // away. Whatever stays resident becomes a child of the test, which ends it at the end.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -106,8 +107,7 @@ class QueueMachine : public testing::Test {
     for (const auto& e : fs::directory_iterator("/proc")) {
       const std::string name = e.path().filename();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(e.path() / "stat");
-      std::string stat((std::istreambuf_iterator<char>(in)), {});
+      const std::string stat = ProcFile(e.path() / "stat");
       size_t paren = stat.rfind(')');
       if (paren == std::string::npos) continue;
       std::istringstream fields(stat.substr(paren + 1));
@@ -117,6 +117,17 @@ class QueueMachine : public testing::Test {
       if (parent == ::getpid() && state != "Z") pids.push_back(pid_t(std::stol(name)));
     }
     return pids;
+  }
+  // A process may end while it is looked at: its files then read as nothing (a stream would
+  // throw at the read that fails with "No such process").
+  static std::string ProcFile(const fs::path& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    ::close(fd);
+    return text;
   }
   // Waits for a resident process to end and reaps it.
   static bool Ended(pid_t pid) {

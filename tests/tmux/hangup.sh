@@ -37,7 +37,9 @@ for step in "n Enter" "SHOP Enter" "y Enter" "o Enter" "SHOP C-j" "n Enter" "l E
   settle
 done
 grep -q "Smith & Co" "$home/c/QVT/SHOP.LBL" || { fail "the record was not saved"; screen >&2; exit 1; }
-pid=$(pgrep -f "^$qvt\$" -n || pgrep -nx qvt)
+# This window's QVT, not one of the other tests beside it: the pane's process or its child.
+pane=$(tmux_ display-message -p -t qvt '#{pane_pid}')
+pid=$(pgrep -P "$pane" -x qvt || echo "$pane")
 tmux_ kill-session -t qvt
 # The program ends once it has written what it holds.
 n=0
