@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,6 +285,13 @@ TEST_P(LanguageData, JoinedTextsKeepTheBlanksBetweenThem) {
   EXPECT_EQ(Text(52).front(), ' ');
   EXPECT_EQ(Text(52).back(), ' ');
   EXPECT_EQ(Text(167).find_first_not_of(' ', 34), std::string::npos) << Text(167);
+}
+
+// A value's range stands apart from its label: "Label width, characters  (1-60)".
+TEST_P(LanguageData, RangesStandApartFromTheirLabels) {
+  const std::regex joined(R"([^ ~]\(\d+-\d+\))");
+  for (int n = 0; n < qvt::kTexts; ++n)
+    EXPECT_FALSE(std::regex_search(Text(n), joined)) << "text " << n << ": " << Text(n);
 }
 
 TEST_P(LanguageData, FieldsSitInTheirPanelsOnFreeCells) {
