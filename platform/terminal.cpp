@@ -304,6 +304,7 @@ std::unique_ptr<Backend> OpenTerminal(std::string& error) {
     return nullptr;
   }
   term::Style style = term::StyleOf(std::getenv("TERM"), std::getenv("COLORTERM"));
+  style.monochrome = video::Segment() == 0xB000;
   term::TakeTerminal(fd, saved, RawSettings(saved), TakeBytes(style), GiveBackBytes(style),
                      wake[1]);
   auto terminal = std::make_unique<Terminal>(fd, wake, style);

@@ -20,10 +20,22 @@ int Ansi(int pc_colour) {
 // An attribute as graphic-rendition parameters.
 struct Rendition {
   int fg = 0, bg = 0;
-  bool bold = false, blink = false;
+  bool bold = false, blink = false, underline = false;
 };
 
+// The monochrome monitor: foreground 1 on black underlines, black on light grey is reversed,
+// black on black hides the text; everything else is light grey on black, bit 3 bright.
+Rendition MonochromeRenditionOf(uint8_t attr, const Style& style) {
+  const int fg = attr & 7, bg = (attr >> 4) & 7;
+  const bool bright = (attr & 8) != 0;
+  if (fg == 0 && bg == 7) return {30, 47};
+  if (fg == 0 && bg == 0) return {30, 40};
+  return {style.eight_colours || !bright ? 37 : 97, 40, style.eight_colours && bright, false,
+          fg == 1 && bg == 0};
+}
+
 Rendition RenditionOf(uint8_t attr, const Style& style) {
+  if (style.monochrome) return MonochromeRenditionOf(attr, style);
   int fg = attr & 15, bg = attr >> 4;
   if (style.eight_colours)
     return {30 + Ansi(fg & 7), 40 + Ansi(bg & 7), (fg & 8) != 0, (bg & 8) != 0};
@@ -43,6 +55,7 @@ void SetColours(std::string& out, Shown& shown, uint8_t attr, const Style& style
   };
   if (want.bold != have.bold) add(want.bold ? 1 : 22);
   if (want.blink != have.blink) add(want.blink ? 5 : 25);
+  if (want.underline != have.underline) add(want.underline ? 4 : 24);
   if (want.fg != have.fg) add(want.fg);
   if (want.bg != have.bg) add(want.bg);
   out += "\x1b[" + params + "m";

@@ -17,6 +17,9 @@ struct Style {
   bool bce = false;            // erasing fills with the colours set (back_color_erase)
   bool ech = false;            // erases characters where the cursor is (erase_chars)
   bool rep = false;            // repeats the character before (repeat_char)
+  // The PC has a monochrome adapter, whose monitor shows an attribute as underlined, bright,
+  // reversed or hidden text rather than as colours.
+  bool monochrome = false;
 };
 
 // What the terminal shows now, as far as the renderer has told it.

@@ -188,6 +188,32 @@ TEST(TerminalRender, EachPcColourHasItsRendition) {
   }
 }
 
+// A monochrome adapter's attributes as its monitor shows them.
+TEST(TerminalRender, AMonochromeMonitorShowsUnderlinedBrightReversedAndHiddenText) {
+  const struct {
+    int attr;
+    const char *sixteen, *eight;
+  } cases[] = {
+      {0x07, "0;37;40", "0;37;40"},   {0x0F, "0;97;40", "0;1;37;40"},
+      {0x01, "0;4;37;40", "0;4;37;40"}, {0x09, "0;4;97;40", "0;1;4;37;40"},
+      {0x70, "0;30;47", "0;30;47"},   {0x00, "0;30;40", "0;30;40"},
+      {0x1F, "0;97;40", "0;1;37;40"}, {0x02, "0;37;40", "0;37;40"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attr);
+    for (Style style : {kSixteen, kEight}) {
+      style.monochrome = true;
+      Page page{};
+      for (int i = 0; i < 2000; ++i) page[2 * i] = 'x', page[2 * i + 1] = uint8_t(c.attr);
+      Shown shown;
+      const std::string bytes = RenderFrame(shown, page.data(), Cursor{}, style);
+      EXPECT_EQ(bytes.substr(0, bytes.find('x') + 1),
+                std::string("\x1b[0m\x1b[2J\x1b[1H\x1b[") +
+                    (style.eight_colours ? c.eight : c.sixteen) + "mx");
+    }
+  }
+}
+
 struct Change {
   const char* what;
   void (*apply)(Page&, Cursor&);
