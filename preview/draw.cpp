@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "preview/charsets.h"
-#include "preview/pdf.h"
 #include "preview/reader.h"
 
 namespace preview {
@@ -227,15 +226,6 @@ bool DrawPdf(const Document& doc, std::string& pdf) {
 void ReleaseFonts() {
   cairo_debug_reset_static_data();
   FcFini();
-}
-
-bool JobToPdf(std::string_view job, std::string& pdf) {
-  const Document doc = ReadJob(job, TellCommandSet(job));
-  const bool drawn = doc.error.empty() && DrawPdf(doc, pdf);
-  // Whatever prints through here keeps nothing of the fonts between jobs, so a process that
-  // prints ends with no font memory still held.
-  ReleaseFonts();
-  return drawn;
 }
 
 }  // namespace preview

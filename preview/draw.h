@@ -13,7 +13,7 @@ bool DrawPng(const Page& page, double dpi, std::string& png);
 // Every page in one PDF document; false when cairo could not draw it.
 bool DrawPdf(const Document& doc, std::string& pdf);
 // Lets go of the fonts cairo and fontconfig keep for the whole process, before it ends or
-// between jobs (JobToPdf does so itself); no cairo object may be alive then.
+// between jobs; no cairo object may be alive then.
 void ReleaseFonts();
 
 }  // namespace preview

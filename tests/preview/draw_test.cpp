@@ -10,7 +10,6 @@
 #include <string>
 
 #include "preview/draw.h"
-#include "preview/pdf.h"
 #include "preview/reader.h"
 #include "tests/print_goldens.h"
 
@@ -37,6 +36,11 @@ class Drawing : public ::testing::Test {
     ::pclose(p);
     return out;
   }
+  // The job read with the command set it tells and drawn; false when either fails.
+  static bool JobToPdf(const std::string& job, std::string& pdf) {
+    const preview::Document doc = preview::ReadJob(job, preview::TellCommandSet(job));
+    return doc.error.empty() && preview::DrawPdf(doc, pdf);
+  }
   std::string SavePdf(const std::string& pdf) {
     const std::string path = (dir / "job.pdf").string();
     std::ofstream(path, std::ios::binary) << pdf;
@@ -58,7 +62,7 @@ TEST_F(Drawing, APdfHasAPageForEachPageOfTheJob) {
   };
   for (const auto& c : cases) {
     std::string pdf;
-    ASSERT_TRUE(preview::JobToPdf(c.job, pdf)) << c.name;
+    ASSERT_TRUE(JobToPdf(c.job, pdf)) << c.name;
     const std::string path = SavePdf(pdf);
     EXPECT_EQ(Output("pdfinfo '" + path + "' | awk '/^Pages:/ { print $2 }'"),
               std::string(c.pages) + "\n")
@@ -70,7 +74,7 @@ TEST_F(Drawing, APdfHasAPageForEachPageOfTheJob) {
 // The text is real text in the document: the PDF tools find every label's lines.
 TEST_F(Drawing, ThePdfTextIsTheLabels) {
   std::string pdf;
-  ASSERT_TRUE(preview::JobToPdf(
+  ASSERT_TRUE(JobToPdf(
       g::kEpsonSetup + "G" + g::kGermanSmallU + "nther\r\n" + "Ann Lee\tAnn Lee\r\n", pdf));
   const std::string text = Output("pdftotext -layout '" + SavePdf(pdf) + "' -");
   EXPECT_NE(text.find("Günther"), std::string::npos) << text;
@@ -79,7 +83,7 @@ TEST_F(Drawing, ThePdfTextIsTheLabels) {
 
 TEST_F(Drawing, AJobPastThePageLimitGivesNoPdf) {
   std::string pdf;
-  EXPECT_FALSE(preview::JobToPdf("a" + std::string(preview::kMaxPages + 1, '\f') + "b", pdf));
+  EXPECT_FALSE(JobToPdf("a" + std::string(preview::kMaxPages + 1, '\f') + "b", pdf));
 }
 
 // A PNG at 150 dots an inch: the size of the sheet, ink where the text stands, faint outlines
