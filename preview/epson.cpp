@@ -93,16 +93,19 @@ void SetBlankSheet(Epson& e) {
   e.fill.blank.paper = std::string("fanfold 8.5 x ") + size + " in";
 }
 
+// The next sheet begins with the form the paper is on.
+void NextSheet(Epson& e) {
+  e.sheet_top = e.form_top;
+  ++e.fill.page;
+  SetBlankSheet(e);
+}
+
 // Keeps the form and the sheet with the paper: a form that would run past the sheet's end
 // starts the next sheet.
 void FollowPaper(Epson& e) {
   while (e.line >= e.form_top + e.form) {
     e.form_top += e.form;
-    if (e.form_top + e.form > e.sheet_top + SheetLines(e)) {
-      e.sheet_top = e.form_top;
-      ++e.fill.page;
-      SetBlankSheet(e);
-    }
+    if (e.form_top + e.form > e.sheet_top + SheetLines(e)) NextSheet(e);
   }
 }
 
@@ -127,11 +130,10 @@ void StartForm(Epson& e, int lines, bool set_by_job) {
   e.form_top = e.line;
   e.skip = 0;
   e.form_set = set_by_job;
-  if (e.line > e.sheet_top && e.form_top + e.form > e.sheet_top + SheetLines(e)) {
-    e.sheet_top = e.form_top;
-    ++e.fill.page;
-  }
-  SetBlankSheet(e);
+  if (e.line > e.sheet_top && e.form_top + e.form > e.sheet_top + SheetLines(e))
+    NextSheet(e);
+  else
+    SetBlankSheet(e);
 }
 
 void Reset(Epson& e) {
@@ -168,7 +170,16 @@ void Print(Epson& e, char32_t ch) {
     page->paper = e.fill.blank.paper;
   }
   if (page->runs.empty()) NoteStock(e);
-  const double y = double(e.line - e.sheet_top) * kLine + e.doc.pages[e.fill.page].grid_top;
+  double y = double(e.line - e.sheet_top) * kLine + page->grid_top;
+  // A sheet whose text sits half a gap low ends before its last line once the job sets forms
+  // without that gap: the line goes on the next sheet, a form starting with it.
+  if (y + kLine > page->height + kEps) {
+    e.form_top = e.line;
+    NextSheet(e);
+    if ((page = CurrentPage(e.fill)) == nullptr) return;
+    NoteStock(e);
+    y = page->grid_top;
+  }
   PutChar(e.fill, ch, kPaperLeft + e.x, y, style);
   e.x += style.advance;
 }

@@ -220,6 +220,14 @@ TEST(Reader, EpsonSheetsHoldWholeForms) {
       Read("a" + std::string(50, '\n') + Esc("@") + std::string(20, '\n') + "b");
   ASSERT_EQ(reset.pages.size(), 2u);
   EXPECT_DOUBLE_EQ(reset.pages[1].runs.back().y, 20.0 / 6);
+  // A sheet begun with a gap of 10 lines has its text 5 lines low; forms of 5 lines set after
+  // that, without a gap, would put the sheet's last line below its edge: it goes on the next.
+  std::string low = Esc("N") + Chr(10) + "top\r\n" + Esc("C") + Chr(5);
+  for (int n = 1; n <= 65; ++n) low += "x\r\n";
+  const preview::Document moved = Read(low);
+  ASSERT_EQ(moved.pages.size(), 2u);
+  for (const preview::Page& page : moved.pages)
+    for (const preview::TextRun& run : page.runs) EXPECT_LE(run.y + run.style.line, page.height);
 }
 
 // On the grid of the pitch a page starts with, double-width characters take two cells and
