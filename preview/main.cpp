@@ -14,7 +14,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | --png PREFIX) [JOB]\n"
+    "Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | --png PREFIX)\n"
+    "                  [JOB]\n"
+    "       qvtpreview --help | --version\n"
     "\n"
     "Shows a print job of the label suite (a spool file QVTPRINT.nnn, a printer\n"
     "port's file) as the printer would put it on paper.\n"
@@ -118,9 +120,13 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--help") return std::fputs(kUsage, stdout) < 0;
-  if (!args.empty() && args[0] == "--version")
-    return std::printf("qvtpreview (label suite) %s\n", QVT_SUITE_VERSION) < 0;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "--version")) {
+    std::string error;
+    const std::string text = args[0] == "--help"
+                                 ? std::string(kUsage)
+                                 : std::string("qvtpreview (label suite) ") + QVT_SUITE_VERSION + "\n";
+    return WriteStdout(text, error) ? 0 : Fail(error);
+  }
 
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
   bool set_given = false;

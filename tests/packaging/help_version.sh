@@ -32,8 +32,9 @@ unset QVT_MACHINE
 # would say so and end with 1.
 run() { setsid "$@" </dev/null >"$work/out" 2>"$work/err"; }
 
-for name in qvt prqueue helpgen checker; do
+for name in qvt prqueue helpgen checker qvtpreview; do
   program="$build/$name/$name"
+  [ "$name" = qvtpreview ] && program="$build/preview/qvtpreview"
   code=0; run "$program" --version || code=$?
   [ "$code" = 0 ] || fail "$name --version: exit code $code"
   [ "$(cat "$work/out")" = "$name (label suite) $version" ] || fail "$name --version: \"$(cat "$work/out")\""

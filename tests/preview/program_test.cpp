@@ -75,7 +75,7 @@ TEST_F(Program, HelpAndVersion) {
   const Result help = Run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | "
-                           "--png PREFIX) [JOB]\n",
+                           "--png PREFIX)\n                  [JOB]\n",
                            0),
             0u);
   EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24);
