@@ -2,9 +2,9 @@
 # Builds the Debian package of a build directory and proves it on a fresh Debian 12: a minimal
 # root made with debootstrap (kept under the build directory, installed into a fresh copy each
 # run), the package installed there with apt-get so that its Depends must hold, then the
-# programs run inside it with chroot: every --version, CHECKER on a file, QVT in tmux up to its
-# main menu and out through Quit, HELPGEN on the installed help file. Any step that fails ends
-# the run with a message and exit code 1.
+# programs run inside it with chroot: every --version, CHECKER on a file, qvtpreview making a
+# PDF, QVT in tmux up to its main menu and out through Quit, HELPGEN on the installed help
+# file. Any step that fails ends the run with a message and exit code 1.
 #
 #   packaging/test_deb.sh BUILD_DIRECTORY       (as root; QVT_DEBIAN_MIRROR names the mirror)
 set -eu
@@ -39,7 +39,7 @@ made="$(cd "$build" && cpack -G DEB 2>&1)" || die "cpack: $made"
 deb="$(echo "$made" | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')"
 [ -f "$deb" ] || die "cpack made no package: $made"
 programs="$(dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\/./ { sub(/.*\//, "", $6); print $6 }')"
-for name in qvt prqueue helpgen checker; do
+for name in qvt prqueue helpgen checker qvtpreview; do
   echo "$programs" | grep -qx "$name" || die "the package has no /usr/bin/$name"
 done
 version="$(dpkg-deb -f "$deb" Version)"
@@ -93,6 +93,13 @@ expected="$(QVT_HOME="$home" "$build/checker/checker" "$build/data/QVT44.HLP")" 
 answer="$(in_root checker /usr/share/qvt/QVT44.HLP)" || die "checker: exit code $?"
 [ "$answer" = "$expected" ] || die "checker /usr/share/qvt/QVT44.HLP: \"$answer\", not \"$expected\""
 echo "$answer" | grep -q "^Check value: [0-9A-F]\{4\}" || die "checker gave no check value: \"$answer\""
+
+# qvtpreview inside draws a job as a PDF: cairo and the font came with the package's Depends.
+printf '\033@Ann Lee\r\n1 Elm St\r\n' >"$root/tmp/job.prn"
+in_root qvtpreview --pdf /tmp/job.pdf /tmp/job.prn || die "qvtpreview --pdf: exit code $?"
+[ "$(head -c 5 "$root/tmp/job.pdf")" = "%PDF-" ] || die "qvtpreview made no PDF"
+text="$(pdftotext "$root/tmp/job.pdf" - 2>/dev/null)" || die "pdftotext could not read the PDF"
+echo "$text" | grep -q "Ann Lee" || die "the PDF does not hold the label: \"$text\""
 
 # QVT on a terminal: the first start prepares /root/.qvt, opens the sample file, Quit leaves.
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s deb \
