@@ -1,4 +1,5 @@
-// The address space: this process's BIOS data area and video memory, the machine's shared memory file.
+// The address space: this process's BIOS data area and video memory, the machine's shared memory
+// file.
 #include "platform/memory.h"
 
 #include <fcntl.h>

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_options.h"
 #include "preview/draw.h"
 #include "preview/reader.h"
 #include "preview/textdump.h"
@@ -90,7 +91,8 @@ bool WriteOutput(const std::string& name, const std::string& bytes, std::string&
 
 // The bytes on standard output.
 bool WriteStdout(const std::string& bytes, std::string& error) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+      std::fflush(stdout) == 0)
     return true;
   error = "standard output: " + Reason(errno);
   return false;
@@ -120,13 +122,7 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "--version")) {
-    std::string error;
-    const std::string text = args[0] == "--help"
-                                 ? std::string(kUsage)
-                                 : std::string("qvtpreview (label suite) ") + QVT_SUITE_VERSION + "\n";
-    return WriteStdout(text, error) ? 0 : Fail(error);
-  }
+  if (auto code = pc::AnswerHostOption(argc, argv, "qvtpreview", kUsage)) return *code;
 
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
   bool set_given = false;

@@ -11,6 +11,7 @@
 
 #include "preview/draw.h"
 #include "preview/reader.h"
+#include "tests/pdf_tools.h"
 #include "tests/print_goldens.h"
 
 namespace {
@@ -27,15 +28,6 @@ class Drawing : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   static void TearDownTestSuite() { preview::ReleaseFonts(); }
 
-  // What a command prints on its standard output.
-  static std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    ::pclose(p);
-    return out;
-  }
   // The job read with the command set it tells and drawn; false when either fails.
   static bool JobToPdf(const std::string& job, std::string& pdf) {
     const preview::Document doc = preview::ReadJob(job, preview::TellCommandSet(job));
@@ -64,10 +56,9 @@ TEST_F(Drawing, APdfHasAPageForEachPageOfTheJob) {
     std::string pdf;
     ASSERT_TRUE(JobToPdf(c.job, pdf)) << c.name;
     const std::string path = SavePdf(pdf);
-    EXPECT_EQ(Output("pdfinfo '" + path + "' | awk '/^Pages:/ { print $2 }'"),
-              std::string(c.pages) + "\n")
+    EXPECT_EQ(pdf_tools::Pages(path), std::string(c.pages) + "\n") << c.name;
+    EXPECT_NE(pdf_tools::Output("pdfinfo '" + path + "'").find(c.size), std::string::npos)
         << c.name;
-    EXPECT_NE(Output("pdfinfo '" + path + "'").find(c.size), std::string::npos) << c.name;
   }
 }
 
@@ -76,7 +67,7 @@ TEST_F(Drawing, ThePdfTextIsTheLabels) {
   std::string pdf;
   ASSERT_TRUE(JobToPdf(
       g::kEpsonSetup + "G" + g::kGermanSmallU + "nther\r\n" + "Ann Lee\tAnn Lee\r\n", pdf));
-  const std::string text = Output("pdftotext -layout '" + SavePdf(pdf) + "' -");
+  const std::string text = pdf_tools::Text(SavePdf(pdf));
   EXPECT_NE(text.find("Günther"), std::string::npos) << text;
   EXPECT_NE(text.find("Ann Lee"), std::string::npos) << text;
 }

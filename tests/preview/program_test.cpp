@@ -12,6 +12,7 @@
 
 #include "preview/reader.h"
 #include "preview/textdump.h"
+#include "tests/pdf_tools.h"
 #include "tests/print_goldens.h"
 
 namespace {
@@ -107,10 +108,7 @@ TEST_F(Program, APdfAndAPngForEachPage) {
   const std::string job = Job("job.prn", g::kLaserJetLandscapeThreeLabels);
   const std::string pdf = (dir / "labels.pdf").string();
   EXPECT_EQ(Run("--pdf '" + pdf + "' '" + job + "'").status, 0);
-  std::system(
-      ("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }' >'" + (dir / "pages").string() + "'")
-          .c_str());
-  EXPECT_EQ(Slurp(dir / "pages"), "3\n");
+  EXPECT_EQ(pdf_tools::Pages(pdf), "3\n");
   // "-" is standard output, where a port that prints through PDF reads it.
   const Result out = Run("--pdf - '" + job + "'");
   EXPECT_EQ(out.status, 0);

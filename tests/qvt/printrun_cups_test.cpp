@@ -15,6 +15,7 @@
 #include "cups_server.h"
 #include "printrun_fixture.h"
 #include "qvt/printer/printer.h"
+#include "tests/pdf_tools.h"
 
 namespace {
 
@@ -103,17 +104,6 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kLabels});
 }
 
-// What a command prints on its standard output.
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* out = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-    ::pclose(out);
-  }
-  return text;
-}
-
 size_t Count(const std::string& text, const std::string& word) {
   size_t n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
@@ -134,8 +124,8 @@ TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   ASSERT_EQ(jobs[0].rfind("%PDF-", 0), 0u) << "not a PDF";
   const std::string pdf = drive_c.string() + "-job.pdf";
   std::ofstream(pdf, std::ios::binary) << jobs[0];
-  EXPECT_EQ(Output("pdfinfo '" + pdf + "' | awk '/^Pages:/ { print $2 }'"), "2\n");
-  const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+  EXPECT_EQ(pdf_tools::Pages(pdf), "2\n");
+  const std::string text = pdf_tools::Text(pdf);
   EXPECT_EQ(Count(text, "Ann Lee"), 90u);
   EXPECT_EQ(Count(text, "1 Elm St"), 90u);
   std::remove(pdf.c_str());
