@@ -131,4 +131,20 @@ TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   std::remove(pdf.c_str());
 }
 
+// A job the preview cannot draw reaches no printer and is reported as lost: the first print
+// call after it is told, as after a job a device did not take.
+TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLost) {
+  pc::Machine().lpt[0].render_pdf = true;
+  pc::printer::Reset();
+  std::string job =
+      "\x1b"
+      "E";
+  for (size_t page = 0; page <= 10000; ++page) job += "x\f";  // past the preview's page limit
+  ASSERT_TRUE(pc::printer::DeviceWrite(0, reinterpret_cast<const uint8_t*>(job.data()),
+                                       int32_t(job.size())));
+  pc::printer::EndIdleJobs(true);
+  EXPECT_TRUE(pc::printer::JobLost(0));
+  EXPECT_TRUE(server->Jobs(0).empty());
+}
+
 }  // namespace
