@@ -6,8 +6,8 @@
 
 #include "common/checkdrv.h"
 #include "platform/dos.h"
-#include "qvt/console/files.h"
-#include "qvt/console/strings.h"
+#include "console/files.h"
+#include "console/strings.h"
 
 namespace common {
 

@@ -3,7 +3,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 
 namespace helpgen {
 

@@ -13,8 +13,8 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
-#include "qvt/console/files.h"
-#include "qvt/console/screen.h"
+#include "console/files.h"
+#include "console/screen.h"
 
 namespace helpgen {
 

@@ -3,8 +3,8 @@
 #include "qvt/app/recordscreen.h"
 
 #include "qvt/app/startup.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/records.h"

@@ -5,7 +5,7 @@
 #include "platform/video.h"
 #include "qvt/app/mainmenu.h"
 #include "qvt/app/startup.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/printer/channel.h"
 #include "qvt/printer/printer.h"

@@ -2,7 +2,7 @@
 // buttons that runs one command per choice until the exit button.
 #include "qvt/labels/records.h"
 
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"

@@ -4,8 +4,8 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "qvt/console/files.h"
-#include "qvt/console/screen.h"
+#include "console/files.h"
+#include "console/screen.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"

@@ -2,7 +2,7 @@
 #include "qvt/labels/filecmds.h"
 
 #include "platform/dos.h"
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/lab7file.h"
 #include "qvt/state/state.h"

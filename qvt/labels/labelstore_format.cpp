@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/labelstore_internal.h"
 #include "qvt/state/filer.h"

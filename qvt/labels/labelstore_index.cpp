@@ -8,8 +8,8 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "qvt/console/files.h"
-#include "qvt/console/strings.h"
+#include "console/files.h"
+#include "console/strings.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/labelstore_internal.h"
 #include "qvt/state/filer.h"

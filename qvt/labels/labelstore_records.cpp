@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/labelstore_internal.h"
 #include "qvt/state/filer.h"

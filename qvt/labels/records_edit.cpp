@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/tty.h"
-#include "qvt/console/files.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/files.h"
+#include "console/machine.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/records.h"
 #include "qvt/state/state.h"

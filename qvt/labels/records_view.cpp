@@ -2,9 +2,9 @@
 // find panel.
 #include <cstdlib>
 
-#include "qvt/console/files.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/files.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/records.h"
 #include "qvt/state/state.h"

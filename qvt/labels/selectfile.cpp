@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/checkdrv.h"
-#include "qvt/console/files.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/files.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"

@@ -6,8 +6,8 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "qvt/console/files.h"
-#include "qvt/console/machine.h"
+#include "console/files.h"
+#include "console/machine.h"
 #include "qvt/state/state.h"
 
 namespace qvt {

@@ -3,9 +3,9 @@
 
 #include "common/queueblock.h"
 #include "platform/command.h"
-#include "qvt/console/files.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/files.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/state.h"
 

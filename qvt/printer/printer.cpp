@@ -2,8 +2,8 @@
 #include "qvt/printer/printer.h"
 
 #include "platform/memory.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/state/state.h"
 
 namespace qvt {

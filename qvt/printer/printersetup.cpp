@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "qvt/console/machine.h"
+#include "console/machine.h"
 #include "qvt/printer/channel.h"
 #include "qvt/printer/styles.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/tty.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/state/config.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/answer2.h"

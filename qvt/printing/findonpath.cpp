@@ -2,8 +2,8 @@
 #include "qvt/printing/findonpath.h"
 
 #include "platform/machine.h"
-#include "qvt/console/files.h"
-#include "qvt/console/strings.h"
+#include "console/files.h"
+#include "console/strings.h"
 
 namespace qvt {
 

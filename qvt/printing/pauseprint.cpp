@@ -1,7 +1,7 @@
 // The pause box of the print run: after a device error or a key, until Enter or Esc.
 #include "platform/tty.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/printing/printrun.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"

@@ -2,7 +2,7 @@
 // labels across.
 #include <algorithm>
 
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/labels/records.h"
 #include "qvt/printer/styles.h"
 #include "qvt/printing/printrun.h"

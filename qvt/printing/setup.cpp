@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "qvt/console/machine.h"
+#include "console/machine.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"

@@ -2,7 +2,7 @@
 #include <iterator>
 #include <string>
 
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/labels/records.h"
 #include "qvt/printer/styles.h"
 #include "qvt/printing/setup.h"

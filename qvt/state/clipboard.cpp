@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "qvt/console/files.h"
+#include "console/files.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
 

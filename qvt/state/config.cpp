@@ -7,7 +7,7 @@
 #include "common/qualifyp.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/items.h"
 #include "qvt/state/lab7file.h"

@@ -5,7 +5,7 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/filer.h"
 
 namespace qvt {

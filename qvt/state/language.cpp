@@ -2,8 +2,8 @@
 #include "qvt/state/language.h"
 
 #include "platform/errors.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/items.h"
 #include "qvt/state/state.h"

@@ -2,7 +2,7 @@
 #include "qvt/state/state.h"
 
 #include "platform/errors.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/state/filer.h"
 
 namespace qvt {

@@ -1,7 +1,7 @@
 // ANSWER2: a question answered with one of its letters in a one-character field.
 #include "qvt/ui/answer2.h"
 
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/pushpop.h"

@@ -1,8 +1,8 @@
 // BUTTHLR: a bar of buttons chosen with the cursor keys or their letters; drawing buttons.
 #include "qvt/ui/butthlr.h"
 
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"

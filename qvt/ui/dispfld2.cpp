@@ -1,6 +1,6 @@
 // Redisplays a range of fields of the global form in the field colours.
 #include "platform/errors.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/ui/scnsdvr.h"
 
 namespace qvt {

@@ -3,8 +3,8 @@
 
 #include "platform/tty.h"
 #include "platform/video.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/screen.h"

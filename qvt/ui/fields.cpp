@@ -1,7 +1,7 @@
 // Field defaults from the language file, and the settings block spread over the option fields.
 #include "qvt/ui/fields.h"
 
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/rdef2.h"

@@ -7,7 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "qvt/console/machine.h"
+#include "console/machine.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"

@@ -8,9 +8,9 @@
 
 #include "platform/dos.h"
 #include "platform/video.h"
-#include "qvt/console/files.h"
-#include "qvt/console/machine.h"
-#include "qvt/console/screen.h"
+#include "console/files.h"
+#include "console/machine.h"
+#include "console/screen.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"

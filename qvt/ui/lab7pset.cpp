@@ -1,7 +1,7 @@
 // The checked fields of LAB7PSET: a number within its range, or an entry of a list.
 #include "qvt/ui/lab7pset.h"
 
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/scnsdvr.h"

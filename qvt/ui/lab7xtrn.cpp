@@ -4,8 +4,8 @@
 #include "qvt/ui/lab7xtrn.h"
 
 #include "platform/tty.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/fields.h"

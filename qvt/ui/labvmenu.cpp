@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/video.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/screen.h"

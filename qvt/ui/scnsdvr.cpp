@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/scnsdvr_parts.h"

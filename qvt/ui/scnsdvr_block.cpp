@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/tty.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
 #include "qvt/ui/scnsdvr.h"

@@ -6,8 +6,8 @@
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/video.h"
-#include "qvt/console/screen.h"
-#include "qvt/console/strings.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 
 namespace qvt {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/mcb.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 
 namespace qvt {
 

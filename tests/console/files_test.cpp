@@ -1,5 +1,5 @@
 // The console's disk primitives on a headless PC: existence, lengths, matches, deletes, renames.
-#include "qvt/console/files.h"
+#include "console/files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

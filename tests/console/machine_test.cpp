@@ -1,5 +1,5 @@
 // The console's keyboard, tick, memory and machine primitives.
-#include "qvt/console/machine.h"
+#include "console/machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The console's screen primitives: text, attributes, frames, the pick list, the adapter's kind.
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The console's number, string and list primitives.
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // UTF-8 text recognised and turned into code page 437.
-#include "qvt/console/utf8.h"
+#include "console/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/video.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/state/state.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "qvt/app/fatal.h"
 #include "qvt/app/reset.h"
 #include "qvt/app/startup.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/state/config.h"
 #include "qvt/state/state.h"
 #include "tests/qvt/fixture.h"

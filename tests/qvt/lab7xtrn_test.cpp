@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/rdef2.h"
 #include "qvt/ui/scnsdvr.h"

@@ -8,7 +8,7 @@
 
 #include "labelstore_fixture.h"
 #include "platform/video.h"
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 #include "qvt/labels/labelstore.h"
 #include "refusing_disk.h"
 

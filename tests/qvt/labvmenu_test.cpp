@@ -9,7 +9,7 @@
 
 #include "platform/headless.h"
 #include "platform/video.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/screen.h"
 #include "scnsdvr_fixture.h"

@@ -21,7 +21,7 @@
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "qvt/app/startup.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/printing/findonpath.h"
 #include "qvt/state/state.h"
 #include "screen_reader.h"

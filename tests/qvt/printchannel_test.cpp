@@ -8,7 +8,7 @@
 #include "platform/dos.h"
 #include "platform/speaker.h"
 #include "printer_fixture.h"
-#include "qvt/console/machine.h"
+#include "console/machine.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/video.h"
 #include "prqueue/queueblock.h"
 #include "prqueue/resident.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/state/state.h"
 #include "screen_reader.h"
 

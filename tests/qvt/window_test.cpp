@@ -6,7 +6,7 @@
 
 #include "platform/mcb.h"
 #include "platform/video.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 #include "qvt/ui/window.h"
 #include "tests/qvt/fixture.h"
 

@@ -1,6 +1,6 @@
 // The string, list and number primitives: tokens, trimming, capitals, padding, parsing, list
 // search.
-#include "qvt/console/strings.h"
+#include "console/strings.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,5 +1,5 @@
 // UTF-8 text into code page 437, through the platform's table of the code page's glyphs.
-#include "qvt/console/utf8.h"
+#include "console/utf8.h"
 
 #include "platform/cp437.h"
 

@@ -1,5 +1,5 @@
 // The keyboard, speaker, tick, memory, DOS, BIOS and printer-port primitives.
-#include "qvt/console/machine.h"
+#include "console/machine.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 // The file and disk primitives: exists, length, free space, find, delete, rename, each errors
 // ignored.
-#include "qvt/console/files.h"
+#include "console/files.h"
 
 #include <algorithm>
 #include <optional>

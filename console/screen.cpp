@@ -1,6 +1,6 @@
 // The screen primitives: text, blanks, frames and colours in the video page, and the adapter's
 // kind.
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 
 #include "platform/memory.h"
 #include "platform/ports.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/keyboard.h"
-#include "qvt/console/screen.h"
+#include "console/screen.h"
 
 namespace console {
 
