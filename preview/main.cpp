@@ -9,6 +9,7 @@
 
 #include "platform/host_options.h"
 #include "preview/draw.h"
+#include "preview/output.h"
 #include "preview/reader.h"
 #include "preview/textdump.h"
 
@@ -71,24 +72,6 @@ bool ReadInput(const std::string& name, std::string& job, std::string& error) {
   return error.empty();
 }
 
-// The bytes into a new file; a file left half written is removed.
-bool WriteOutput(const std::string& name, const std::string& bytes, std::string& error) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (f == nullptr) {
-    error = name + ": " + Reason(errno);
-    return false;
-  }
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-  const int write_error = errno;
-  if (std::fclose(f) != 0 || !written) {
-    error = name + ": " + Reason(written ? errno : write_error);
-    std::remove(name.c_str());
-    return false;
-  }
-  return true;
-}
-
 // The bytes on standard output.
 bool WriteStdout(const std::string& bytes, std::string& error) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
@@ -103,8 +86,13 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
   std::string bytes;
   if (pdf) {
     if (preview::DrawPdf(doc, bytes))
-      return target == "-" ? WriteStdout(bytes, error) : WriteOutput(target, bytes, error);
+      return target == "-" ? WriteStdout(bytes, error) : preview::WriteOutput(target, bytes, error);
     error = target + ": the pages could not be drawn";
+    return false;
+  }
+  // The page images go beside the prefix, which a device's name cannot be.
+  if (preview::IsDevice(target)) {
+    error = target + ": a device, not a name for the page images";
     return false;
   }
   for (size_t p = 0; p < doc.pages.size(); ++p) {
@@ -113,7 +101,7 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
       error = name + ": the page could not be drawn";
       return false;
     }
-    if (!WriteOutput(name, bytes, error)) return false;
+    if (!preview::WriteOutput(name, bytes, error)) return false;
   }
   return true;
 }

@@ -1,14 +1,18 @@
 // The program qvtpreview as a user runs it: its options, its outputs, its warning, and its
-// one-line errors for a missing job, an output it cannot write and a disk that fills up.
+// one-line errors for a missing job, an output it cannot write and a disk that fills up, which
+// leave what was there before as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "preview/reader.h"
 #include "preview/textdump.h"
@@ -47,14 +51,14 @@ class Program : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  // The program with the arguments (a shell's words), its standard input from a file and
-  // its standard output to one (read back unless it is a device).
+  // The program with the arguments (a shell's words), in the test's folder, its standard
+  // input from a file and its standard output to one (read back unless it is a device).
   Result Run(const std::string& args, const std::string& input = "/dev/null",
              const std::string& output = "") {
     const std::string out = output.empty() ? (dir / "out").string() : output;
-    const std::string command = std::string(TEST_BINARY_DIR) + "/preview/qvtpreview " + args +
-                                " <'" + input + "' >'" + out + "' 2>'" + (dir / "err").string() +
-                                "'";
+    const std::string command = "cd '" + dir.string() + "' && " + std::string(TEST_BINARY_DIR) +
+                                "/preview/qvtpreview " + args + " <'" + input + "' >'" + out +
+                                "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), output.empty() ? Slurp(out) : "", Slurp(dir / "err")};
   }
@@ -67,6 +71,13 @@ class Program : public ::testing::Test {
         std::system(("mount -t tmpfs -o " + options + " none '" + disk.string() + "' 2>/dev/null")
                         .c_str()) == 0;
     return mounted;
+  }
+  // The names in a folder: a file the program left behind shows here.
+  static std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
   }
   fs::path dir;
   bool mounted = false;
@@ -114,7 +125,7 @@ TEST_F(Program, APdfAndAPngForEachPage) {
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(out.out.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(out.out.size(), Slurp(pdf).size());  // the same document but for its date
-  EXPECT_FALSE(fs::exists("-"));
+  EXPECT_FALSE(fs::exists(dir / "-"));
 
   const Result png = Run("--png '" + (dir / "page").string() + "' '" + job + "'");
   EXPECT_EQ(png.status, 0);
@@ -164,23 +175,31 @@ TEST_F(Program, ARunawayJobIsAnErrorAndWritesNothing) {
   EXPECT_FALSE(fs::exists(pdf));
 }
 
-// Outputs that cannot be written, for real: a file of mode 0444 (a disk mounted read-only
-// for root, whom modes do not stop), a full disk of 64k, and standard output on /dev/full.
+// Outputs that cannot be written, for real: an old PDF of mode 0444 (on a disk mounted
+// read-only for root, whom modes do not stop), which stays as it was, and standard output on
+// /dev/full.
 TEST_F(Program, AnOutputThatCannotBeWrittenIsOneLineNamingIt) {
   const std::string job = Job("job.prn", g::kLaserJetHundredLabels);
-  std::string locked = (dir / "locked.pdf").string();
+  const std::string old = "%PDF-1.5 last week's labels\n";
+  fs::path folder = dir;
   std::string reason = "Permission denied";
   if (::geteuid() == 0) {
-    if (!Mount("ro,size=64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
-    locked = (dir / "disk" / "locked.pdf").string();
+    if (!Mount("size=64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+    folder = dir / "disk";
     reason = "Read-only file system";
-  } else {
-    std::ofstream(locked) << "";
-    ::chmod(locked.c_str(), 0444);
   }
+  const std::string locked = (folder / "locked.pdf").string();
+  std::ofstream(locked, std::ios::binary) << old;
+  ::chmod(locked.c_str(), 0444);
+  if (mounted) {
+    ASSERT_EQ(std::system(("mount -o remount,ro '" + folder.string() + "'").c_str()), 0);
+  }
+  const std::set<std::string> before = Names(folder);
   const Result r = Run("--pdf '" + locked + "' '" + job + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "qvtpreview: " + locked + ": " + reason + "\n");
+  EXPECT_EQ(Slurp(locked), old);
+  EXPECT_EQ(Names(folder), before);
 
   const Result text = Run("--text '" + job + "'", "/dev/null", "/dev/full");
   EXPECT_EQ(text.status, 1);
@@ -209,6 +228,113 @@ TEST_F(Program, AFullDiskIsOneLineAndLeavesNoHalfFile) {
   EXPECT_LT(pages, 13);
   EXPECT_EQ(png.err, "qvtpreview: " + prefix + "-" + std::to_string(pages + 1) +
                          ".png: No space left on device\n");
+}
+
+// An old PDF and an old page image on a disk too full for the new ones stay as they were,
+// byte for byte, with no part of the new ones beside them; once the disk has room the new PDF
+// takes the old one's place and keeps its mode.
+TEST_F(Program, AFullDiskLeavesTheOldFilesAsTheyWere) {
+  if (!Mount("size=64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string job = Job("job.prn", g::kLaserJetHundredLabels);
+  const fs::path disk = dir / "disk";
+  const std::string old_pdf = "%PDF-1.5 last week's labels\n" + std::string(5000, 'o');
+  const std::string old_png = "\x89PNG last week's first page";
+  const std::string pdf = (disk / "labels.pdf").string(), prefix = (disk / "page").string();
+  std::ofstream(pdf, std::ios::binary) << old_pdf;
+  std::ofstream(prefix + "-1.png", std::ios::binary) << old_png;
+  ::chmod(pdf.c_str(), 0640);
+  std::ofstream(disk / "filler") << std::string(64 * 1024, 'x');  // as much as fits
+  const std::set<std::string> names{"filler", "labels.pdf", "page-1.png"};
+
+  const Result r = Run("--pdf '" + pdf + "' '" + job + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qvtpreview: " + pdf + ": No space left on device\n");
+  EXPECT_EQ(Slurp(pdf), old_pdf);
+  const Result png = Run("--png '" + prefix + "' '" + job + "'");
+  EXPECT_EQ(png.status, 1);
+  EXPECT_EQ(png.err, "qvtpreview: " + prefix + "-1.png: No space left on device\n");
+  EXPECT_EQ(Slurp(prefix + "-1.png"), old_png);
+  EXPECT_EQ(Names(disk), names);
+
+  fs::remove(disk / "filler");
+  EXPECT_EQ(Run("--pdf '" + pdf + "' '" + job + "'").status, 0);
+  EXPECT_EQ(Slurp(pdf).rfind("%PDF-1.", 0), 0u);
+  EXPECT_NE(Slurp(pdf), old_pdf);
+  struct stat st {};
+  ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Names(disk), (std::set<std::string>{"labels.pdf", "page-1.png"}));
+  // A symbolic link to the PDF stays one; the file it leads to is replaced.
+  std::ofstream(pdf, std::ios::binary) << old_pdf;
+  fs::create_symlink("labels.pdf", disk / "latest.pdf");
+  EXPECT_EQ(Run("--pdf '" + (disk / "latest.pdf").string() + "' '" + job + "'").status, 0);
+  EXPECT_TRUE(fs::is_symlink(disk / "latest.pdf"));
+  EXPECT_EQ(Slurp(pdf).rfind("%PDF-1.", 0), 0u);
+  EXPECT_NE(Slurp(pdf), old_pdf);
+  EXPECT_EQ(Names(disk), (std::set<std::string>{"labels.pdf", "latest.pdf", "page-1.png"}));
+}
+
+bool IsFullDevice(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 7);
+}
+
+// A device or a pipe named as the output is written as it is and never removed: device nodes
+// of the full disk's kind made here (as root), as the PDF and as a page image's name,
+// /dev/full itself, and a pipe a reader takes the PDF from. A device's name is no prefix for
+// page images, and "-" on a full standard output is an error too.
+TEST_F(Program, ADeviceOrAPipeIsWrittenStraightAndStays) {
+  const std::string job = Job("job.prn", g::kLaserJetLandscapeThreeLabels);
+  std::set<std::string> names{"job.prn", "out", "err"};
+  struct Case {
+    std::string args, err;
+    fs::path device;
+  };
+  std::vector<Case> cases{
+      {"--pdf /dev/full '" + job + "'", "qvtpreview: /dev/full: No space left on device\n",
+       "/dev/full"},
+      {"--png /dev/full '" + job + "'",
+       "qvtpreview: /dev/full: a device, not a name for the page images\n", "/dev/full"},
+      {"--pdf - '" + job + "'", "qvtpreview: standard output: No space left on device\n",
+       "/dev/full"},
+  };
+  if (::geteuid() == 0) {
+    for (const char* name : {"full", "page-1.png"}) {
+      ASSERT_EQ(::mknod((dir / name).c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << name;
+      names.insert(name);
+    }
+    cases.push_back(
+        {"--pdf full '" + job + "'", "qvtpreview: full: No space left on device\n", dir / "full"});
+    cases.push_back({"--png page '" + job + "'",
+                     "qvtpreview: page-1.png: No space left on device\n", dir / "page-1.png"});
+  }
+  for (const Case& c : cases) {
+    const Result r = Run(c.args, "/dev/null", c.args.starts_with("--pdf -") ? "/dev/full" : "");
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+    EXPECT_TRUE(IsFullDevice(c.device)) << c.args;
+    if (!fs::exists(fs::symlink_status("/dev/full"))) {  // the machine's own: made again
+      ::mknod("/dev/full", S_IFCHR, makedev(1, 7));
+      ::chmod("/dev/full", 0666);
+      ADD_FAILURE() << c.args << " removed /dev/full";
+    }
+    for (int page = 1; page <= 3; ++page) {
+      const std::string image = "/dev/full-" + std::to_string(page) + ".png";
+      if (fs::remove(image)) ADD_FAILURE() << c.args << " wrote " << image;
+    }
+  }
+
+  const fs::path pipe = dir / "pipe", read = dir / "read";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  names.insert({"pipe", "read"});
+  const std::string command = "timeout 20 cat '" + pipe.string() + "' >'" + read.string() + "' & " +
+                              std::string(TEST_BINARY_DIR) + "/preview/qvtpreview --pdf '" +
+                              pipe.string() + "' '" + job + "'; wait";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(pdf_tools::Pages(read.string()), "3\n");
+  struct stat st {};
+  EXPECT_TRUE(::stat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Names(dir), names);
 }
 
 }  // namespace
