@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "preview/reader.h"
 #include "preview/textdump.h"
@@ -195,6 +197,48 @@ TEST(Reader, UnknownAndBrokenOffCommandsAreSkippedAndCounted) {
   }
 }
 
+// Every Epson command the reader skips, between "A" and "B", its parameters and data made of
+// visible characters (or control bytes, which are counted): a length one short prints what
+// is left of it or counts it again, one too long eats the "B".
+TEST(Reader, EveryEpsonCommandIsSkippedByItsLength) {
+  const std::string columns(258, 'x');  // nL 2, nH 1
+  std::vector<std::pair<std::string, std::string>> cases{
+      {"bit image, 8 dots", Esc("K") + Chr(2) + Chr(1) + columns},
+      {"bit image, double density", Esc("L") + Chr(2) + Chr(1) + columns},
+      {"bit image, double speed", Esc("Y") + Chr(2) + Chr(1) + columns},
+      {"bit image, quadruple density", Esc("Z") + Chr(2) + Chr(1) + columns},
+      {"graphics, a byte a column", Esc("*") + Chr(1) + Chr(2) + Chr(1) + columns},
+      {"graphics, 3 bytes a column", Esc("*") + Chr(39) + Chr(2) + Chr(0) + "uvwxyz"},
+      {"graphics, 6 bytes a column", Esc("*") + Chr(73) + Chr(2) + Chr(0) + "opqrstuvwxyz"},
+      {"9-pin graphics, a byte a column", Esc("^") + Chr(0) + Chr(2) + Chr(0) + "yz"},
+      {"9-pin graphics, 2 bytes a column", Esc("^") + Chr(1) + Chr(2) + Chr(0) + "wxyz"},
+      {"extended command", Esc("(") + "C" + Chr(2) + Chr(1) + columns},
+      {"characters of the job's own", Esc("&") + Chr(0) + "AB" + Chr(0) + Chr(2) + Chr(0) +
+                                          "uvwxyz" + Chr(0) + Chr(1) + Chr(0) + "xyz"},
+      {"vertical tabs", Esc("B") + "05" + Chr(0)},
+      {"vertical tabs of a channel", Esc("b") + Chr(0) + "05" + Chr(0)},
+  };
+  // The commands of fixed length by the bytes after their letter.
+  const struct {
+    int bytes;
+    std::string letters;
+  } fixed[] = {
+      {0, "01<89#=>67T"},
+      {1, "JjA3+QxktpSUasIimqrw/% \x19hn"},
+      {2, "$\\?efc"},
+      {3, ":X"},
+  };
+  for (const auto& f : fixed)
+    for (char letter : f.letters)
+      cases.push_back({std::to_string(f.bytes) + " bytes after " + letter,
+                       Esc(std::string(1, letter)) + std::string(f.bytes, '0')});
+  for (const auto& [name, command] : cases) {
+    const std::string job = "A" + command + "B";
+    EXPECT_EQ(preview::ReadJob(job, CommandSet::kEpson).unknown, 1) << name;
+    EXPECT_EQ(Lines(job, CommandSet::kEpson), "AB\n") << name;
+  }
+}
+
 // Continuous stock: sheets of 66 lines hold whole forms; a form feed goes to the next form.
 TEST(Reader, EpsonSheetsHoldWholeForms) {
   auto sheets = [](const std::string& job) { return Read(job).pages.size(); };
@@ -246,6 +290,19 @@ TEST(Reader, EpsonSkipOverPerforationJumpsTheGap) {
   EXPECT_EQ(Lines(Esc("C") + Chr(4) + Esc("N") + Chr(2) + Esc("O") + "1\r\n2\r\n3\r\n",
                   CommandSet::kEpson),
             "1\n2\n3\n");
+  // A gap that leaves no line of the form is ignored, as the printer ignores it: the gap set
+  // before stays. One line less leaves one line a form.
+  const struct {
+    std::string gaps, lines;
+  } cases[] = {
+      {Esc("N") + Chr(4), "1\n2\n3\n"},
+      {Esc("N") + Chr(5), "1\n2\n3\n"},
+      {Esc("N") + Chr(2) + Esc("N") + Chr(4), "1\n2\n\n\n3\n"},
+      {Esc("N") + Chr(3), "1\n\n\n\n2\n\n\n\n3\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Lines(Esc("C") + Chr(4) + c.gaps + "1\r\n2\r\n3\r\n", CommandSet::kEpson), c.lines)
+        << c.gaps.substr(1);
 }
 
 // A line longer than the printable 8 inches goes on at the margin of the next line; tabs go
