@@ -2,6 +2,7 @@
 // their lines join from cell to cell.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,12 @@ namespace {
 
 using shot::Cell;
 using shot::kColumns;
+
+// A folder of the test program's own: two builds' tests that run at once keep apart.
+std::filesystem::path OwnFolder() {
+  return std::filesystem::path(testing::TempDir()) /
+         ("qvt-screenshot-" + std::to_string(::getpid()));
+}
 
 TEST(ScreenCapture, ColoursAsTmuxWritesThem) {
   struct Case {
@@ -58,7 +65,8 @@ TEST(ScreenCapture, KeepsToTheScreen) {
 class FrameDrawing : public testing::Test {
  protected:
   void SetUp() override {
-    png = (std::filesystem::path(testing::TempDir()) / "frame.png").string();
+    std::filesystem::create_directories(OwnFolder());
+    png = (OwnFolder() / "frame.png").string();
     std::vector<Cell> cells = shot::ReadCapture(
         "\x1b[97m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n"
         "\xE2\x95\x91 \xE2\x95\x91\n"
@@ -69,7 +77,7 @@ class FrameDrawing : public testing::Test {
   }
   void TearDown() override {
     cairo_surface_destroy(surface);
-    std::filesystem::remove(png);
+    std::filesystem::remove_all(OwnFolder());
   }
   bool Lit(int x, int y) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -108,8 +116,7 @@ TEST_F(FrameDrawing, LinesRunUnbrokenFromCornerToCorner) {
 }
 
 TEST(ScreenPng, AFileThatCannotBeWrittenIsReported) {
-  std::string png =
-      (std::filesystem::path(testing::TempDir()) / "no such folder" / "x.png").string();
+  const std::string png = (OwnFolder() / "no such folder" / "x.png").string();
   EXPECT_FALSE(shot::WritePng(shot::ReadCapture("x"), {}, png));
 }
 
