@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/qualifyp.h"
+#include "console/files.h"
+#include "console/screen.h"
 #include "helpgen/field.h"
 #include "helpgen/filename.h"
 #include "helpgen/manual.h"
@@ -13,8 +15,6 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
-#include "console/files.h"
-#include "console/screen.h"
 
 namespace helpgen {
 
@@ -81,8 +81,9 @@ std::optional<std::string> Dialogue(std::string& help, std::string& manual) {
   manual = common::QUALIFYP(typed, common::kCheckDrive | common::kNeedDirectory, status, drive,
                             directory, name, extension);
   if (status != 0) return StatusMessage(status);
-  // Writing the manual over the help file would empty the help file before it is read.
-  if (pc::dos::HostPath(manual) == pc::dos::HostPath(help)) return kSameFile;
+  // Writing the manual over the help file would empty the help file before it is read, under
+  // whichever name it is reached.
+  if (pc::dos::SameFile(manual, help)) return kSameFile;
   if (console::FileExists(manual)) {
     console::PutText("File exists, overwrite (Y/N)?", 9, 2, kNormal);
     std::string answer = "N";

@@ -82,6 +82,10 @@ int32_t FreeBytes(int drive);
 // The host path a DOS name stands for (the file need not exist); nullopt for a name that is
 // not valid or leaves its drive.
 std::optional<std::string> HostPath(std::string_view name);
+// Whether two DOS names stand for one existing file of the host (the same device and inode):
+// also through a hard link, a symlink or a second mount of the same folder. No error is raised;
+// a name that is no existing file is no other name's file.
+bool SameFile(std::string_view a, std::string_view b);
 // Whether the last part of the name is a device (NUL, PRN, LPT1, LPT2, with any extension),
 // which every directory has.
 bool IsDevice(std::string_view name);

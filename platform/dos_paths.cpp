@@ -219,6 +219,17 @@ std::optional<std::string> HostPath(std::string_view name) {
   return path;
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  auto identity = [](std::string_view name, struct stat& st) {
+    detail::Resolved r;
+    return detail::Resolve(name, r) == kErrNone && r.device == detail::Device::None && r.exists &&
+           !r.directory && stat(r.path.c_str(), &st) == 0;
+  };
+  struct stat first, second;
+  return identity(a, first) && identity(b, second) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool IsDevice(std::string_view name) {
   detail::DosPath p;
   return detail::ParsePath(name, p) == kErrNone && p.device != detail::Device::None;

@@ -76,6 +76,11 @@ class HelpGen : public helpgentest::MachineTest {
     std::string text = ScreenText(14, 2, 60);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
+  // A keyboard without the keys a run left unread, and a script of its own.
+  void NewKeyboard() {
+    script = &pc::UseHeadless();
+    pc::kbd::Flush();
+  }
   std::vector<std::string> at_key;  // the screen as each key came
 };
 
@@ -193,13 +198,27 @@ TEST_F(HelpGen, AnExistingManualIsReplacedOnlyAfterYes) {
 }
 
 TEST_F(HelpGen, TheHelpFileIsNeverItsOwnManual) {
+  // The help file under other names: the same name written otherwise, a hard link, and a
+  // symlink inside the drive.
+  fs::create_hard_link(Host("QVT/QVT44.HLP"), Host("QVT/HARD.HLP"));
+  fs::create_directories(Host("DOCS"));
+  fs::create_symlink("../QVT/QVT44.HLP", Host("DOCS/LINK.HLP"));
   const std::string help = ReadFile("QVT/QVT44.HLP");
-  for (const char* manual : {"QVT44.HLP", "c:\\qvt\\qvt44.hlp"}) {
-    script->Type("QVT44.HLP\r" + std::string(manual) + "\r");
+  for (const char* manual : {"QVT44.HLP", "c:\\qvt\\qvt44.hlp", "HARD.HLP", "\\DOCS\\LINK.HLP"}) {
+    // A yes stands ready for the overwrite question that must not come.
+    NewKeyboard();
+    script->Type("QVT44.HLP\r" + std::string(manual) + "\rY\r");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(FinalMessage(), "The manual cannot be the help file itself") << manual;
     EXPECT_EQ(ReadFile("QVT/QVT44.HLP"), help) << manual;
   }
+  // A copy of the help file is another file, which the manual may replace.
+  WriteFile("QVT/COPY.HLP", help);
+  NewKeyboard();
+  script->Type("QVT44.HLP\rCOPY.HLP\rY\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFile("QVT/COPY.HLP"), ManualOfHelpPages());
+  EXPECT_EQ(ReadFile("QVT/QVT44.HLP"), help);
 }
 
 TEST_F(HelpGen, EscOnEitherNameEndsWithoutAWord) {
@@ -254,13 +273,13 @@ TEST_F(HelpGen, AFileSizeLimitStopsTheManualWithDiskFull) {
   EXPECT_LE(fs::file_size(Host("QVT/MANUAL.TXT")), 100000u);
 }
 
-// A drive on a really small filesystem: a tmpfs mounted for the test (as root), skipped
-// when this machine lets no test mount one.
-class SmallDisk : public HelpGen {
+// Drive D: on a filesystem mounted for the test (as root): a really small tmpfs, or a second
+// mount of a folder of drive C:. Skipped when this machine lets no test mount one.
+class MountedDrive : public HelpGen {
  protected:
   void SetUp() override {
     HelpGen::SetUp();
-    mount_point = root / "small";
+    mount_point = root / "d";
     fs::create_directories(mount_point);
   }
   void TearDown() override {
@@ -268,10 +287,11 @@ class SmallDisk : public HelpGen {
     if (mounted) std::system(("umount '" + mount_point.string() + "'").c_str());
     HelpGen::TearDown();
   }
-  bool Mount(const std::string& size) {
+  // Mounts what the mount options and source name (quoted as needed) on drive D:.
+  bool Mount(const std::string& options_and_source) {
     if (::geteuid() != 0) return false;
     const std::string command =
-        "mount -t tmpfs -o size=" + size + " none '" + mount_point.string() + "' 2>/dev/null";
+        "mount " + options_and_source + " '" + mount_point.string() + "' 2>/dev/null";
     mounted = std::system(command.c_str()) == 0;
     if (!mounted) return false;
     pc::Machine().drives['D'].host = mount_point.string();
@@ -279,20 +299,39 @@ class SmallDisk : public HelpGen {
     pc::dos::ChangeDir("C:\\QVT");
     return true;
   }
+  bool MountSmallDisk(const std::string& size) {
+    return Mount("-t tmpfs -o size=" + size + " none");
+  }
   fs::path mount_point;
   bool mounted = false;
 };
 
-TEST_F(SmallDisk, AFullDiskIsRefusedBeforeAnythingIsWritten) {
-  if (!Mount("64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+TEST_F(MountedDrive, TheHelpFileOnASecondMountIsNotItsManual) {
+  if (!Mount("--bind '" + Host("QVT").string() + "'")) GTEST_SKIP() << "no bind mount here";
+  const std::string help = ReadFile("QVT/QVT44.HLP");
+  script->Type("QVT44.HLP\rD:\\QVT44.HLP\rY\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(FinalMessage(), "The manual cannot be the help file itself");
+  EXPECT_EQ(ReadFile("QVT/QVT44.HLP"), help);
+  // Another file on the same mount is written.
+  WriteFile("QVT/OLD.TXT", "old manual");
+  NewKeyboard();
+  script->Type("QVT44.HLP\rD:\\OLD.TXT\rY\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFile("QVT/OLD.TXT"), ManualOfHelpPages());
+  EXPECT_EQ(ReadFile("QVT/QVT44.HLP"), help);
+}
+
+TEST_F(MountedDrive, AFullDiskIsRefusedBeforeAnythingIsWritten) {
+  if (!MountSmallDisk("64k")) GTEST_SKIP() << "no tmpfs can be mounted here";
   script->Type("QVT44.HLP\rD:MANUAL.TXT\r");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(FinalMessage(), "Insufficient disk space");
   EXPECT_TRUE(fs::is_empty(mount_point));
 }
 
-TEST_F(SmallDisk, ADiskThatFillsUpUnderTheManualEndsItWithTheError) {
-  if (!Mount("256k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+TEST_F(MountedDrive, ADiskThatFillsUpUnderTheManualEndsItWithTheError) {
+  if (!MountSmallDisk("256k")) GTEST_SKIP() << "no tmpfs can be mounted here";
   std::string help;
   for (int p = 0; p < 1200; ++p) help += HelpPages();
   WriteFile("QVT/BIG.HLP", help);

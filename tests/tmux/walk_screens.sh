@@ -6,7 +6,10 @@
 # message line and the status row, and the work area a whole screen clears), and the key that
 # leaves it brings back that screen exactly, with its colours, highlight and cursor.
 #
-#   tests/tmux/walk_screens.sh [build directory]     (default: build)
+# The walk falls into areas, each from the main menu back to it and walked on a QVT of its
+# own, so that ctest runs them side by side; without an area every one is walked in turn.
+#
+#   tests/tmux/walk_screens.sh [build directory [area]]     (default: build, every area)
 #
 # The captures stay in $CAPTURE_DIR when it is set.
 set -eu
@@ -15,8 +18,9 @@ top="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$top/build}" && pwd)"
 qvt="$build/qvt/qvt"
 [ -x "$qvt" ] || { echo "no QVT binary at $qvt" >&2; exit 1; }
+wanted="${2:-}"
 
-test_name=walk
+test_name="walk${wanted:+_$wanted}"
 . "$top/tests/tmux/lib.sh"
 for file in ADDRESS.LBL ADDRESS.IDX QVT44.HLP; do cp "$build/data/$file" "$home/c/QVT/"; done
 walk="$home/walk"
@@ -143,11 +147,13 @@ cursor_back() {
 # been read), its frame, whether it is a box or a whole screen, and the row of the button bar
 # it was chosen on; look: the same, for what is left only together with the screen under it;
 # close: the keys that leave what was opened last, and the text the message line then shows
-# (row 3, from column 30; "-" for none). Each open pushes the screen it was opened from.
+# (row 3, from column 30; "-" for none). Each open pushes the screen it was opened from. An
+# area row starts the steps of an area, which begin and end on the main menu.
 #
 # what  | pick      | keys            | row | text                             | frame       | area   | bar
 steps() {
   cat <<'EOF'
+area    | menu
 open    | -         | F1              | 4   | About QVT                        | 4 7 21 72   | box    | -
 look    | -         | PgDn            | 21  | PgUp                             | 4 7 21 72   | box    | -
 look    | -         | Home            | 21  | PgDn                             | 4 7 21 72   | box    | -
@@ -162,6 +168,7 @@ open    | -         | F1              | 4   | Label width and lines            |
 close   | -         | Escape          | 3   | -
 look    | -         | Escape          | 5   | All values are valid.            | 4 47 19 76  | box    | -
 close   | -         | Escape Escape   | 3   | -
+area    | records
 open    | l         | Enter           | 3   | Label records                    | -           | screen | -
 open    | -         | F1              | 4   | The Back button                  | 4 7 21 72   | box    | -
 close   | -         | Escape          | 3   | -
@@ -177,11 +184,9 @@ open    | -         | F1              | 4   | The list of all keys             |
 close   | -         | Escape          | 3   | -
 close   | -         | Escape          | 3   | -
 close   | -         | Escape          | 3   | -
-open    | p         | Enter           | 16  | Print labels                     | 16 2 23 79  | box    | 24
-open    | -         | F1              | 4   | The Print button                 | 4 7 21 72   | box    | -
-close   | -         | Escape          | 3   | -
-look    | -         | c Enter         | 18  | (C/M) C                          | 16 2 23 79  | box    | -
-close   | -         | Escape          | 3   | -
+close   | r         | Enter           | 3   | -
+area    | edit
+open    | l         | Enter           | 3   | Label records                    | -           | screen | -
 open    | d         | Enter           | 12  | The label on the screen          | 11 36 22 65 | box    | 24
 open    | -         | F1              | 4   | The Delete button                | 4 7 21 72   | box    | -
 close   | -         | Escape          | 3   | -
@@ -205,12 +210,21 @@ close   | -         | Escape          | 3   | Cancelled
 open    | r         | Enter           | 13  | has changes that are not         | 11 8 22 37  | box    | 24
 close   | -         | Escape          | 3   | -
 close   | -         | Enter y Enter   | 3   | -
+area    | print
+open    | l         | Enter           | 3   | Label records                    | -           | screen | -
+open    | p         | Enter           | 16  | Print labels                     | 16 2 23 79  | box    | 24
+open    | -         | F1              | 4   | The Print button                 | 4 7 21 72   | box    | -
+close   | -         | Escape          | 3   | -
+look    | -         | c Enter         | 18  | (C/M) C                          | 16 2 23 79  | box    | -
+close   | -         | Escape          | 3   | -
+close   | r         | Enter           | 3   | -
 open    | p         | Enter           | 6   | Printer ready status             | 6 2 16 79   | screen | -
 open    | -         | F1              | 4   | The printer ready status         | 4 7 21 72   | box    | -
 close   | -         | Escape          | 3   | -
 look    | -         | Enter           | 5   | Switch the printer on            | -           | screen | -
 look    | -         | x               | 12  | Store this number                | -           | screen | -
 close   | -         | n Enter         | 3   | Cancelled
+area    | files
 open    | c         | Enter           | 6   | Pack the label file              | 6 2 12 79   | screen | -
 open    | -         | F1              | 4   | Compacting a label file          | 4 7 21 72   | box    | -
 close   | -         | Escape          | 3   | -
@@ -234,6 +248,14 @@ close   | -         | Escape          | 3   | Cancelled
 EOF
 }
 
+if [ -z "$wanted" ]; then
+  status=0
+  for area in $(steps | awk -F '|' '$1 ~ /^area / { gsub(/ /, "", $2); print $2 }'); do
+    sh "$0" "$build" "$area" || status=1
+  done
+  exit "$status"
+fi
+
 # A terminal without erasing in the colours set, so QVT writes every cell itself: the capture
 # leaves out the cells that an erase coloured, and their colours could not be compared.
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt \
@@ -243,13 +265,19 @@ wait_for 3 "Main menu"
 
 # The table's keys are key names, not file patterns.
 set -f
-depth=0 number=0
+depth=0 number=0 walking=""
 steps >"$walk/steps"
 while IFS='|' read -r what pick step_keys at text frame area bar; do
-  what=$(trim "$what") pick=$(trim "$pick") step_keys=$(trim "$step_keys") at=$(trim "$at")
+  what=$(trim "$what") pick=$(trim "$pick")
+  if [ "$what" = area ]; then
+    walking=$pick
+    continue
+  fi
+  [ "$walking" = "$wanted" ] || continue
+  step_keys=$(trim "$step_keys") at=$(trim "$at")
   text=$(trim "$text") frame=$(trim "$frame") area=$(trim "$area") bar=$(trim "$bar")
   number=$((number + 1))
-  step="step $number ($what $pick $step_keys: $text)"
+  step="$walking step $number ($what $pick $step_keys: $text)"
   if [ "$what" = close ]; then
     [ "$pick" = - ] || press "$pick"
     press "$step_keys"
@@ -280,9 +308,10 @@ while IFS='|' read -r what pick step_keys at text frame area bar; do
     mv "$walk/before.cursor" "$walk/$depth.cursor"
   fi
 done <"$walk/steps"
+[ "$number" -gt 0 ] || fail "no area \"$wanted\" in the walk"
 
 # Quit ends the program.
 press "q Enter"
 wait_for 0 "exit code 0"
 
-finish "walk through the screens"
+finish "walk through the screens ($wanted)"
