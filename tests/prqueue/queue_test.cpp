@@ -145,9 +145,14 @@ TEST_F(QueueTest, ANameFillsItsFortyBytesAndALongerOneIsCut) {
   EXPECT_EQ(SlotName(queue, 2), longer.substr(0, 40));
 }
 
+// Removal gives each interrupt back the handler it had: here another resident's, loaded before
+// the queue, whose block stays in memory (freeing the queue's block alone would leave the
+// vectors at their power-on values).
 TEST_F(QueueTest, RemovalIsRefusedWhileAnotherProgramHasTakenOverAnInterrupt) {
-  const pc::vec::FarAddress timer = pc::vec::Get(pc::vec::kTimerTick),
-                            idle = pc::vec::Get(pc::vec::kDosIdle);
+  const uint16_t earlier = pc::mcb::chain::ClaimProgram(0x40, "EARLIER");
+  const pc::vec::FarAddress timer{earlier, 0x0120}, idle{earlier, 0x0140};
+  pc::vec::Set(pc::vec::kTimerTick, timer);
+  pc::vec::Set(pc::vec::kDosIdle, idle);
   Install();
   EXPECT_EQ(pc::vec::Get(pc::vec::kTimerTick), (pc::vec::FarAddress{psp, 0x0180}));
   EXPECT_EQ(pc::vec::Get(pc::vec::kDosIdle), (pc::vec::FarAddress{psp, 0x01A0}));
