@@ -176,7 +176,10 @@ TEST_F(QueueTest, RemovalIsRefusedWhileAnotherProgramHasTakenOverAnInterrupt) {
 }
 
 // The search looks at the record's own place in program blocks only, and never at this run.
+// This run's block is given the program's size, so that only its being this run's keeps the
+// record in it from being found.
 TEST_F(QueueTest, OnlyAProgramBlockOtherThanTheRunsOwnIsTheResidentCopy) {
+  ASSERT_TRUE(pc::mcb::Resize(pc::mcb::ProgramSegment(), prqueue::kProgramParagraphs));
   prqueue::PlaceResident(pc::mcb::ProgramSegment());  // this run's own block
   uint16_t data = pc::mcb::chain::Claim(pc::mcb::ProgramSegment(), prqueue::kProgramParagraphs);
   prqueue::PlaceResident(uint16_t(data));  // a data block of this run
