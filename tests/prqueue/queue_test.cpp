@@ -77,6 +77,18 @@ TEST_F(QueueTest, AListShowsEachWaitingJobWithItsPort) {
   EXPECT_EQ(Run("missing.txt"), Lines({"File not found"}));
 }
 
+// /C1 to /C4 free the slot of the job with that number (as the list shows it), and only that.
+TEST_F(QueueTest, CancelWithAJobNumberFreesThatWaitingJobAlone) {
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    Install();
+    for (int k = 0; k < 4; ++k) prqueue::FillSlot(queue, k, "JOB" + std::to_string(k + 1), 0);
+    EXPECT_EQ(Run("/C" + std::to_string(n)), "");
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(SlotTaken(queue, k), k != n - 1) << k;
+    EXPECT_EQ(prqueue::JobGoOn(queue), -1);
+  }
+}
+
 TEST_F(QueueTest, CancelWithoutAWaitingJobNumberAbandonsTheJobPrinting) {
   Install();
   for (const char* tail : {"/C", "/C5", "/c0"}) {
