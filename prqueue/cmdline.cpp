@@ -24,11 +24,25 @@ size_t TakeOut(std::string& line, const std::string& option, size_t width) {
   return at;
 }
 
+// The directory part of a search pattern (C:\DIR\, C: or nothing): where what it finds lies.
+std::string DirectoryOf(const std::string& pattern) {
+  size_t cut = pattern.find_last_of("\\/");
+  if (cut != std::string::npos) return pattern.substr(0, cut + 1);
+  return pattern.size() >= 2 && pattern[1] == ':' ? pattern.substr(0, 2) : std::string();
+}
+
+// A file found that cannot be opened for reading would be queued and never printed: a link
+// out of the drive (the suite's programs are such links) is found as a file but never opened.
 bool Matches(const std::string& name) {
   pc::ScopedErrorHandler quiet(pc::IgnoreErrors);
   pc::dos::FindState state;
   pc::dos::FindEntry entry;
-  return pc::dos::FindFirst(name, kAnyFile, state, entry);
+  for (bool found = pc::dos::FindFirst(name, kAnyFile, state, entry); found;
+       found = pc::dos::FindNext(state, entry)) {
+    const pc::dos::Handle h = pc::dos::Open(DirectoryOf(name) + entry.name, pc::dos::Mode::Input);
+    if (h >= 0) return pc::dos::Close(h), true;
+  }
+  return false;
 }
 
 }  // namespace

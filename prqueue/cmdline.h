@@ -19,7 +19,8 @@ struct Options {
 constexpr int kCancelCurrent = -1;
 
 // Reads the command tail. The file is looked for with DOS's find-first (normal, read-only,
-// hidden, system and archive files); no error of that search reaches the program.
+// hidden, system and archive files), and counts only when a file found opens for reading; no
+// error of that search reaches the program.
 Options ReadCommandLine(const std::string& tail);
 
 }  // namespace prqueue

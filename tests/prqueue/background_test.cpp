@@ -106,6 +106,27 @@ TEST_F(QueueTest, TheTimerTickActivatesTheBackgroundEverySeventhTick) {
   EXPECT_EQ(moves, (std::vector<int>{7, 14, 21}));
 }
 
+// An activation prints for 2 ticks and then gives the machine back: with the printer refusing
+// every byte it polls on the real clock from its start until the count is 2 ticks on. Of a few
+// activations the shortest counts, as a loaded machine may now and then hold one up past a tick.
+TEST_F(QueueTest, AnActivationPrintsForTwoTicksOfTheClock) {
+  WriteFile("QVT/JOB.TXT", "x");
+  Install("job.txt");
+  BackgroundPrint();  // takes up the job and reads its chunk
+  Printer().offline = true;
+  pc::clock::UseReal();
+  int64_t shortest = INT64_MAX;
+  for (int i = 0; i < 3; ++i) {
+    const int64_t before = pc::clock::Serial();
+    BackgroundPrint();
+    const int64_t ticks = pc::clock::Serial() - before;
+    EXPECT_GE(ticks, 2);
+    shortest = std::min(shortest, ticks);
+  }
+  EXPECT_EQ(shortest, 2);
+  EXPECT_EQ(Background().next_byte, 0u);  // still the job's first byte
+}
+
 // The queue-full bit is for the label program: it goes at the next activation while the copy
 // is idle, and at the end of the job while one prints.
 TEST_F(QueueTest, TheQueueFullBitGoesWhenTheRingMovesOn) {

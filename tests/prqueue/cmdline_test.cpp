@@ -65,6 +65,31 @@ TEST_F(QueueTest, HiddenSystemAndReadOnlyFilesCountDirectoriesDoNot) {
   EXPECT_EQ(ReadCommandLine("SUB").file, "");
 }
 
+// A link in the drive's folder counts when it leads to a file on the drive. One that leads out
+// of it is found when its file is executable (the suite's programs are such links) but can
+// never be opened, so it is no file to print: it would be queued and never printed.
+TEST_F(QueueTest, OnlyALinkThatLeadsToAFileOnTheDriveCounts) {
+  const fs::path outside = root / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "PROGRAM") << "#!/bin/sh\n";
+  fs::permissions(outside / "PROGRAM", fs::perms(0755));
+  std::ofstream(outside / "PLAIN") << "text";
+  WriteFile("DATA/INSIDE.TXT", "inside");
+  fs::create_symlink(outside / "PROGRAM", drive_c / "QVT/OUTPROG.TXT");
+  fs::create_symlink(outside / "PLAIN", drive_c / "QVT/OUTTEXT.TXT");
+  fs::create_symlink("../DATA/INSIDE.TXT", drive_c / "QVT/INSIDE.TXT");
+  pc::dos::FindState state;
+  pc::dos::FindEntry entry;
+  ASSERT_TRUE(pc::dos::FindFirst("OUTPROG.TXT", 0, state, entry));  // found, as a program file
+  for (auto [tail, file] :
+       {std::pair{"outprog.txt", ""}, std::pair{"outtext.txt", ""}, std::pair{"OUT*.*", ""},
+        std::pair{"inside.txt", "INSIDE.TXT"}, std::pair{"*.TXT", "*.TXT"}}) {
+    SCOPED_TRACE(tail);
+    EXPECT_EQ(ReadCommandLine(tail).file, file);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 // A name on a drive without a disk, or a line far longer than any name, is no file, and no
 // error reaches the program.
 TEST_F(QueueTest, ALongLineOrAMissingDiskIsNoFile) {

@@ -75,19 +75,21 @@ TEST_F(QueueMachine, AResidentThatWasKilledOrStoppedLeavesNothingInTheWay) {
   }
 }
 
-TEST_F(QueueMachine, RemovalIsRefusedWhileAnotherProgramHasTakenOverTheTimer) {
-  EXPECT_EQ(Prqueue({}), kInstalled);
-  Attach();
-  const pc::vec::FarAddress queue = pc::vec::Get(pc::vec::kTimerTick);
-  pc::vec::Set(pc::vec::kTimerTick, {pc::mcb::ProgramSegment(), 0x0100});
-  EXPECT_EQ(Prqueue({"/R"}), "Unable to remove, suggest reboot!\r\n");
-  EXPECT_EQ(Residents().size(), 1u);
-  EXPECT_EQ(pc::vec::Get(pc::vec::kTimerTick),
-            (pc::vec::FarAddress{pc::mcb::ProgramSegment(), 0x0100}));
-  pc::vec::Set(pc::vec::kTimerTick, queue);
-  pid_t resident = Residents().at(0);
-  EXPECT_EQ(Prqueue({"/R"}), "PRQUEUE removed\r\n");
-  EXPECT_TRUE(Ended(resident));
+// A link in C:\QVT that leads out of the drive is refused as a missing file, at installation
+// and later; one that leads to a file on the drive is queued and printed.
+TEST_F(QueueMachine, ALinkOutOfTheDriveIsNoFileAndALinkOnItIsPrinted) {
+  Write("outside/SECRET.TXT", "never printed\r\n");
+  fs::permissions(home / "outside/SECRET.TXT", fs::perms(0755));
+  Write("c/DATA/LABELS.TXT", "printed\r\n");
+  fs::create_symlink(home / "outside/SECRET.TXT", home / "c/QVT/OUT.TXT");
+  fs::create_symlink("../DATA/LABELS.TXT", home / "c/QVT/IN.TXT");
+  EXPECT_EQ(Prqueue({"out.txt"}), kInstalled + "File not found\r\n");
+  EXPECT_EQ(Prqueue({"OUT.TXT"}), "File not found\r\n");
+  EXPECT_EQ(Prqueue({"/L"}), "Queue empty\r\n");
+  EXPECT_EQ(Prqueue({"IN.TXT"}), "File queued to PRQUEUE\r\n");
+  EXPECT_TRUE(Eventually([&] { return SpoolJobs() == std::vector<std::string>{"printed\r\n"}; }))
+      << SpoolJobs().size() << " jobs";
+  EXPECT_EQ(Prqueue({"/r"}), "PRQUEUE removed\r\n");
 }
 
 TEST_F(QueueMachine, ALineOfTenThousandCharactersQueuesNothing) {

@@ -77,6 +77,18 @@ TEST_F(QueueTest, AListShowsEachWaitingJobWithItsPort) {
   EXPECT_EQ(Run("missing.txt"), Lines({"File not found"}));
 }
 
+// /C1 to /C4 free the slot of the job with that number (as the list shows it), and only that.
+TEST_F(QueueTest, CancelWithAJobNumberFreesThatWaitingJobAlone) {
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    Install();
+    for (int k = 0; k < 4; ++k) prqueue::FillSlot(queue, k, "JOB" + std::to_string(k + 1), 0);
+    EXPECT_EQ(Run("/C" + std::to_string(n)), "");
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(SlotTaken(queue, k), k != n - 1) << k;
+    EXPECT_EQ(prqueue::JobGoOn(queue), -1);
+  }
+}
+
 TEST_F(QueueTest, CancelWithoutAWaitingJobNumberAbandonsTheJobPrinting) {
   Install();
   for (const char* tail : {"/C", "/C5", "/c0"}) {
@@ -145,9 +157,14 @@ TEST_F(QueueTest, ANameFillsItsFortyBytesAndALongerOneIsCut) {
   EXPECT_EQ(SlotName(queue, 2), longer.substr(0, 40));
 }
 
+// Removal gives each interrupt back the handler it had: here another resident's, loaded before
+// the queue, whose block stays in memory (freeing the queue's block alone would leave the
+// vectors at their power-on values).
 TEST_F(QueueTest, RemovalIsRefusedWhileAnotherProgramHasTakenOverAnInterrupt) {
-  const pc::vec::FarAddress timer = pc::vec::Get(pc::vec::kTimerTick),
-                            idle = pc::vec::Get(pc::vec::kDosIdle);
+  const uint16_t earlier = pc::mcb::chain::ClaimProgram(0x40, "EARLIER");
+  const pc::vec::FarAddress timer{earlier, 0x0120}, idle{earlier, 0x0140};
+  pc::vec::Set(pc::vec::kTimerTick, timer);
+  pc::vec::Set(pc::vec::kDosIdle, idle);
   Install();
   EXPECT_EQ(pc::vec::Get(pc::vec::kTimerTick), (pc::vec::FarAddress{psp, 0x0180}));
   EXPECT_EQ(pc::vec::Get(pc::vec::kDosIdle), (pc::vec::FarAddress{psp, 0x01A0}));
@@ -171,7 +188,10 @@ TEST_F(QueueTest, RemovalIsRefusedWhileAnotherProgramHasTakenOverAnInterrupt) {
 }
 
 // The search looks at the record's own place in program blocks only, and never at this run.
+// This run's block is given the program's size, so that only its being this run's keeps the
+// record in it from being found.
 TEST_F(QueueTest, OnlyAProgramBlockOtherThanTheRunsOwnIsTheResidentCopy) {
+  ASSERT_TRUE(pc::mcb::Resize(pc::mcb::ProgramSegment(), prqueue::kProgramParagraphs));
   prqueue::PlaceResident(pc::mcb::ProgramSegment());  // this run's own block
   uint16_t data = pc::mcb::chain::Claim(pc::mcb::ProgramSegment(), prqueue::kProgramParagraphs);
   prqueue::PlaceResident(uint16_t(data));  // a data block of this run

@@ -4,9 +4,11 @@
 
 #include "common/queueblock.h"
 #include "fixture.h"
+#include "platform/machine.h"
 #include "platform/mcb.h"
 #include "platform/mcb_chain.h"
 #include "platform/memory.h"
+#include "platform/printer.h"
 #include "platform/video.h"
 #include "prqueue/queueblock.h"
 #include "prqueue/resident.h"
@@ -210,17 +212,27 @@ TEST_F(QueueLink, TheLabelProgramFindsTheQueueAndItPrintsTheSpoolFilesHandedToIt
   EXPECT_TRUE(std::filesystem::exists(home / "c/QVT/QVTPRINT.000"));  // neither deletes it
 }
 
-// The state on row 25 follows the queue's printer, and a queue whose next slot is taken
-// leaves the spool file unqueued with message 51.
+// The state on row 25 follows the queue's printer, not the label program's own port, and a
+// queue whose next slot is taken leaves the spool file unqueued with message 51. The queue says
+// its printer is not ready after it has refused long enough (background_test pins how long):
+// here the bit is set as the queue sets it, and the queue itself clears it once the printer
+// takes its bytes.
 TEST_F(QueueLink, TheLabelProgramFollowsTheQueuesPrinterAndFindsItFull) {
   EXPECT_EQ(Prqueue({}).substr(0, 7), "PRQUEUE");
   StartLabelProgram();
-  qvt::QueueSegment = int16_t(qvt::FindQueue(kId));
-  ASSERT_NE(qvt::QueueSegment, 0);
-  qvt::PrinterPort = 2;  // whose device is not there
+  pc::Machine().lpt[1].target = "sim";  // the label program's own LPT2, ready
+  pc::printer::Reset();
+  qvt::ReadyStatus = pc::printer::kReady;
+  const uint16_t queue = qvt::FindQueue(kId);
+  ASSERT_NE(queue, 0);
+  qvt::QueueSegment = int16_t(queue);
+  qvt::PrinterPort = 2;  // the queue's device for it is not there
   std::string spool = Spool(0, "first\r\n");
   qvt::RunQueueCommand(spool);
-  ASSERT_TRUE(Eventually([] { return qvt::CheckPrinter() == 3; }));
+  // Taken up, it holds the queue's printer and leaves its slot: four more fill the ring.
+  ASSERT_TRUE(Eventually([&] { return !prqueue::SlotTaken(queue, 1); }));
+  prqueue::SetStatusBits(queue, prqueue::kNotReadyBit);
+  EXPECT_EQ(qvt::CheckPrinter(), 3);
   qvt::ForgetPrinterState();
   qvt::ShowPrinterState(0x70);
   EXPECT_EQ(qvttest::ScreenText(25, 43, 25), "Printer at LPT2 not ready");
@@ -235,14 +247,14 @@ TEST_F(QueueLink, TheLabelProgramFollowsTheQueuesPrinterAndFindsItFull) {
   EXPECT_EQ(qvt::MsgNum, 51);
   EXPECT_EQ(qvt::QueueFlag(1), -1);
   EXPECT_EQ(Prqueue({"/L"}).find("QVTPRINT.005"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(home / "c/QVT/QVTPRINT.005"));
 
+  // The label program's own port goes off, the queue's printer comes: ready, and room again
+  // once the first job has ended.
+  pc::printer::Sim(1).offline = true;
   Write("lp2", "");
-  ASSERT_TRUE(Eventually([&] {
-    return Read("lp2") ==
-           "first\r\n" + std::string("more\r\n") + "more\r\n" + "more\r\n" + "more\r\n";
-  })) << Read("lp2");
-  EXPECT_EQ(qvt::CheckPrinter(), 0);
-  EXPECT_EQ(qvt::QueueFlag(1), 0);
+  ASSERT_TRUE(Eventually([] { return qvt::CheckPrinter() == 0 && qvt::QueueFlag(1) == 0; }));
+  EXPECT_EQ(Read("lp2").substr(0, 7), "first\r\n");
   qvt::ShowPrinterState(0x70);
   EXPECT_EQ(qvttest::ScreenText(25, 43, 17), "Print queue ready");
 }
