@@ -1,5 +1,5 @@
 // Staying resident: the installing run ends, the resident process it leaves behind ticks until
-// its block is freed or it is told to stop.
+// its block is freed or it is told to stop, and makes up ticks it missed while it could not run.
 #include "platform/resident.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
