@@ -1,6 +1,8 @@
 // The command interpreter: which program a command names, and how it runs.
 #include "platform/command.h"
 
+#include <signal.h>
+
 #include "platform/tty.h"
 #include "platform/video.h"
 #include "tests/platform/dos_fixture.h"
@@ -76,6 +78,39 @@ TEST_F(Command, TheProgramRunsInTheCurrentDosDirectoryAndGivesBackItsExitCode) {
   EXPECT_EQ(pc::RunCommand("pwd"), 0);
   EXPECT_EQ(Screen(), fs::canonical(Host("c/CUR/SUB")).string());
   EXPECT_EQ(pc::RunCommand("FALSE"), 1);
+}
+
+// The label program ignores SIGPIPE and SIGXFSZ for itself (a write to a closed reader or past
+// the file size limit fails as an error instead); a program it starts would otherwise be left
+// unable to die of a closed pipe, and blocked signals would never reach it.
+TEST_F(Command, TheProgramStartsWithNoSignalIgnoredOrBlocked) {
+  Link("c/BIN/GREP.COM", "/bin/grep");
+  struct sigaction ignore {
+  }, pipe{}, size{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &pipe);
+  ::sigaction(SIGXFSZ, &ignore, &size);
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&blocked, sig);
+  ::sigprocmask(SIG_BLOCK, &blocked, &before);
+  const int code = pc::RunCommand("grep -E ^Sig(Blk|Ign): /proc/self/status");
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGPIPE, &pipe, nullptr);
+  ::sigaction(SIGXFSZ, &size, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Screen(), "SigBlk: 0000000000000000\nSigIgn: 0000000000000000");
+}
+
+// A program that a signal ends did not succeed: its code says which signal, as a shell's does.
+TEST_F(Command, AProgramEndedByASignalGivesBack128AndTheSignal) {
+  for (int sig : {SIGTERM, SIGKILL, SIGPIPE, SIGINT}) {
+    SCOPED_TRACE(sig);
+    Put("c/BIN/DIE.COM", "#!/bin/sh\nkill -" + std::to_string(sig) + " $$\necho alive\n");
+    fs::permissions(Host("c/BIN/DIE.COM"), fs::perms(0755));
+    EXPECT_EQ(pc::RunCommand("die"), 128 + sig);
+  }
+  EXPECT_EQ(Screen(), "");
 }
 
 TEST_F(Command, AWordThatNamesNoProgramThatCanRunIsABadCommand) {

@@ -1,5 +1,5 @@
 // Staying resident: the installing run ends, the resident process it leaves behind ticks until
-// its block is freed or it is told to stop.
+// its block is freed or it is told to stop, and makes up ticks it missed while it could not run.
 #include "platform/resident.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/mcb.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
@@ -23,8 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the test program keeps what it does, in its own block.
-constexpr uint16_t kTicks = 0x100, kPid = 0x104;
+// Where the test program keeps what it does, in its own block: its handler's calls, its pid and
+// the tick of the clock at the last call.
+constexpr uint16_t kTicks = 0x100, kPid = 0x104, kLastTick = 0x108;
 constexpr uint8_t kStopMark = 0x60;
 
 int TicksUntilRemoved() {
@@ -34,6 +37,7 @@ int TicksUntilRemoved() {
       [psp] {
         pc::mem::PokeDword(psp, kPid, uint32_t(::getpid()));
         pc::mem::PokeWord(psp, kTicks, uint16_t(pc::mem::PeekWord(psp, kTicks) + 1));
+        pc::mem::PokeDword(psp, kLastTick, uint32_t(pc::clock::Serial()));
       },
       [psp] {
         pc::vec::Set(kStopMark, {psp, 0x1234});
@@ -112,6 +116,12 @@ class Resident : public ::testing::Test {
     return ticking && resident_ > 0;
   }
 
+  // How many ticks of the clock the handler has missed: the same from call to call while every
+  // tick is answered.
+  static int Missed(uint16_t psp) {
+    return int(pc::mem::PeekDword(psp, kLastTick)) - pc::mem::PeekWord(psp, kTicks);
+  }
+
   static bool Owned(uint16_t psp) { return pc::mem::PeekWord(uint16_t(psp - 1), 1) == psp; }
 
   fs::path home_;
@@ -142,6 +152,37 @@ TEST_F(Resident, ATerminateRequestRunsTheStopAndEndsIt) {
     EXPECT_EQ(pc::vec::Get(kStopMark), (pc::vec::FarAddress{psp, 0x1234}));
     EXPECT_FALSE(Owned(psp));
     pc::vec::Set(kStopMark, {});
+    pc::mcb::EndProcess();
+  }
+}
+
+// A resident that could not run for a while (stopped, or its machine busy) makes up the ticks it
+// missed, up to 18 of them, so that what it counts in ticks keeps in step with the clock; a
+// longer stall loses the rest, as a PC whose interrupts were off that long does.
+TEST_F(Resident, AStalledResidentMakesUpTheTicksItMissedUpTo18) {
+  for (double seconds : {0.5, 1.5}) {
+    SCOPED_TRACE(seconds);
+    uint16_t psp = 0;
+    ASSERT_EQ(Install(psp), 0);
+    ASSERT_TRUE(Ticking(psp));
+    ASSERT_EQ(::kill(resident_, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(resident_, &status, WUNTRACED), resident_);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const int missed = Missed(psp);
+    const uint32_t last = pc::mem::PeekDword(psp, kLastTick);
+    const auto stopped = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double stall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count() *
+        pc::clock::kTicksPerSecond;
+    ASSERT_EQ(::kill(resident_, SIGCONT), 0);
+    // Two ticks after the stall's end the made-up calls are all done.
+    ASSERT_TRUE(Eventually(
+        [&] { return pc::mem::PeekDword(psp, kLastTick) >= last + uint32_t(stall) + 2; }));
+    EXPECT_NEAR(Missed(psp) - missed, std::max(0.0, stall - 18), 2.5) << stall << " ticks";
+    ASSERT_TRUE(pc::mcb::Free(psp));
+    EXPECT_EQ(Ended(), 0);
     pc::mcb::EndProcess();
   }
 }

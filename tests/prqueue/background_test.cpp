@@ -60,23 +60,44 @@ TEST_F(QueueTest, AnAbandonedJobStopsPrintingAndIsReadToItsEndUnprinted) {
 }
 
 // More than 186000 refusals in a row tell other programs that the printer is not ready; the
-// first byte it takes clears that again.
+// first byte it takes clears that again. Counted here poll by poll, the threshold does not
+// depend on how fast this machine polls.
 TEST_F(QueueTest, TheNotReadyBitComesAfter186000PollsAndGoesWithTheFirstByte) {
-  WriteFile("QVT/JOB.TXT", "ab");
+  const fs::path device = root / "lp1";
+  const struct {
+    const char* what;
+    std::string target;
+    std::function<void(bool)> make_not_ready;
+  } cases[] = {
+      {"off line", "sim", [](bool off) { Printer().offline = off; }},
+      // A status with error bits is no more ready than one busy.
+      {"a fault", "sim", [](bool off) { Printer().fault = off; }},
+      {"a device that is not there", "device:" + device.string(),
+       [&](bool off) {
+         if (off)
+           fs::remove(device);
+         else
+           std::ofstream{device};
+       }},
+  };
+  WriteFile("QVT/JOB.TXT", "abc");
   Install("job.txt");
   BackgroundPrint();  // takes up the job and reads its chunk
-  for (auto [offline, fault] : {std::pair{true, false}, std::pair{false, true}}) {
-    Printer().offline = offline;
-    Printer().fault = fault;  // a status with error bits is no more ready than one busy
+  size_t printed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::Machine().lpt[0].target = c.target;
+    pc::printer::Reset();
+    c.make_not_ready(true);
     for (int i = 0; i < 186000; ++i) prqueue::PollPrinter();
     EXPECT_EQ(StatusByte(queue) & prqueue::kNotReadyBit, 0);
     prqueue::PollPrinter();
     EXPECT_EQ(StatusByte(queue) & prqueue::kNotReadyBit, prqueue::kNotReadyBit);
-    Printer().offline = Printer().fault = false;
+    c.make_not_ready(false);
     prqueue::PollPrinter();
     EXPECT_EQ(StatusByte(queue), 0);
+    EXPECT_EQ(Background().next_byte, ++printed);
   }
-  EXPECT_EQ(Printer().received, "ab");
 }
 
 TEST_F(QueueTest, AnIdleCopyReachesAFilledSlotWithinFourActivations) {
