@@ -1,6 +1,7 @@
 // The Epson and LaserJet initialisation strings and the column positions of a print run.
 #include "qvt/printer/printersetup.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -76,12 +77,14 @@ LaserFont FontOf(int low_byte) {
   }
 }
 
-// The characters after an option of the command line, at most count of them; nothing when
-// the option is not there.
+// What an option of the command line carries: the characters after it up to the next blank or
+// the next option, at most count of them; nothing when the option is not there.
 std::optional<std::string> OptionValue(const std::string& option, size_t count) {
   const size_t at = CommandLine.find(option);
   if (at == std::string::npos) return std::nullopt;
-  return CommandLine.substr(at + option.size(), count);
+  const size_t from = at + option.size();
+  const size_t end = std::min(CommandLine.find_first_of(" /", from), from + count);
+  return CommandLine.substr(from, end - from);
 }
 
 std::vector<std::string> LaserJetSetup(const LabelFormatRecord& f, int16_t text_length) {

@@ -154,7 +154,34 @@ TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {
   EXPECT_EQ(Received(), print_goldens::kLaserJetBoldUnderlinedSetup);
 }
 
-// Landscape, italic and the font row of the low byte; "/V" takes at most five characters.
+// "/M" carries one character and "/V" up to five, each ending early at a blank or at the next
+// option; the two strings follow the reset, margin first, whatever the order on the line.
+TEST_F(CommandSets, MarginAndMotionTakeTheirValuesUpToTheNextBlankOrOption) {
+  qvt::PrinterType = 1;
+  const struct {
+    const char* line;
+    std::string sent;
+  } cases[] = {
+      {"/LJ", ""},
+      {"/LJ /M3 /V7.5", Esc("&l3E") + Esc("&l7.5C")},
+      {"/LJ /V6 /M2", Esc("&l2E") + Esc("&l6C")},
+      {"/LJ/V6/M2", Esc("&l2E") + Esc("&l6C")},
+      {"/V6/LJ", Esc("&l6C")},
+      {"/LJ /V123456", Esc("&l12345C")},
+      {"/LJ /M12", Esc("&l1E")},
+      {"/LJ /M /V8", Esc("&lE") + Esc("&l8C")},
+      {"/LJ /V", Esc("&lC")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    qvt::CommandLine = c.line;
+    Printer().received.clear();
+    EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 64), 0);
+    EXPECT_EQ(Received().substr(0, 2 + c.sent.size() + 5), Esc("E") + c.sent + Esc("&l0O"));
+  }
+}
+
+// Landscape, italic and the font row of the low byte.
 TEST_F(CommandSets, LaserJetLandscapeItalicFont) {
   qvt::PrinterType = 1;
   qvt::CommandLine = "/LJ/V123456";
