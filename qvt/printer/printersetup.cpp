@@ -20,8 +20,8 @@ constexpr char kEsc = 27;
 const std::string kEscStr(1, kEsc);
 constexpr int kByteLimit = 255;
 
-// The tab stops of label columns 2, 3 and 4. A stop must fit a byte; one that does not is
-// left out, which only a format of one label across can have, and it never tabs.
+// The tab stops of label columns 2, 3 and 4. A stop must fit a byte; those that do not are
+// left out, as the run never tabs to them (ColumnsFit).
 std::string EpsonTabStops(const LabelFormatRecord& f) {
   const int p = f.LabelWidth + f.ColumnGap;
   std::string command = kEscStr + "D";
@@ -104,6 +104,10 @@ std::vector<std::string> LaserJetSetup(const LabelFormatRecord& f, int16_t text_
 }
 
 }  // namespace
+
+bool ColumnsFit(const LabelFormatRecord& format, int16_t across) {
+  return PrinterType != 0 || (across - 1) * (format.LabelWidth + format.ColumnGap) <= kByteLimit;
+}
 
 void PreparePositions(const LabelFormatRecord& format) {
   const int pitch = format.LabelWidth + format.ColumnGap;

@@ -133,18 +133,49 @@ TEST_F(CommandSets, EpsonSetupOnThePort) {
   EXPECT_EQ(Received(), print_goldens::kEpsonEliteItalicUnderlinedSetup);
 }
 
-// Without attribute flags there is no attribute string; a tab stop past 255 is left out, as
-// only a format of one label across can have one (wider ones are refused before printing).
-TEST_F(CommandSets, EpsonSetupWithoutAttributesAndWithAStopPastAByte) {
+// Without attribute flags there is no attribute string.
+TEST_F(CommandSets, EpsonSetupWithoutAttributes) {
   qvt::PrinterType = 0;
   format.StyleWord = 0x0010;
-  format.LabelWidth = 60;
-  format.ColumnGap = 30;
   format.LineGap = 0;
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
   EXPECT_EQ(Received(), Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(16) + Esc("R") + Chr(0) +
-                            Esc("D") + Chr(90) + Chr(180) + Chr(0) + Esc("C") + Chr(6) + Esc("N") +
-                            Chr(0) + " \b");
+                            Esc("D") + Chr(32) + Chr(64) + Chr(96) + Chr(0) + Esc("C") + Chr(6) +
+                            Esc("N") + Chr(0) + " \b");
+}
+
+// The tab stops of columns 2-4 are bytes: a stop up to 255 is sent, one past it left out, and
+// the columns that would need it are refused before printing.
+TEST_F(CommandSets, EpsonTabStopsAreTheOnesThatFitAByte) {
+  qvt::PrinterType = 0;
+  const struct {
+    int16_t width, gap;
+    std::string stops;
+    int16_t most_across;
+  } cases[] = {
+      {30, 2, Chr(32) + Chr(64) + Chr(96), 4},
+      {60, 25, Chr(85) + Chr(170) + Chr(255), 4},  // the last stop exactly 255
+      {60, 26, Chr(86) + Chr(172), 3},
+      {60, 30, Chr(90) + Chr(180), 3},
+      {1, 99, Chr(100) + Chr(200), 3},
+      {60, 68, Chr(128), 2},
+      {60, 99, Chr(159), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " + " << c.gap);
+    format.LabelWidth = c.width;
+    format.ColumnGap = c.gap;
+    Printer().received.clear();
+    EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
+    const size_t at = Received().find(Esc("D"));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(Received().substr(at, 2 + c.stops.size() + 1), Esc("D") + c.stops + Chr(0));
+    for (int16_t across = 1; across <= 4; ++across)
+      EXPECT_EQ(qvt::ColumnsFit(format, across), across <= c.most_across) << across;
+  }
+  // The LaserJet places its columns by number: any format fits.
+  qvt::PrinterType = 1;
+  EXPECT_TRUE(qvt::ColumnsFit(format, 4));
 }
 
 TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {

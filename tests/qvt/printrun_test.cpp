@@ -318,24 +318,28 @@ TEST_F(PrintRun, RunValuesAreCheckedOneByOne) {
   EXPECT_EQ(qvt::FieldValues[35], "01");
 }
 
-// Epson tab stops are single bytes: a format whose third stop would pass 255 is printed one
-// across only; the LaserJet, which places columns by number, takes it as it is.
-TEST_F(PrintRun, EpsonRefusesColumnsWhoseTabStopsPassAByte) {
-  UseLayout({"60", "01", "00", "00", "30", "01", "00", "2"});
+// Epson tab stops are single bytes: labels across are refused only when a column of theirs
+// would need a stop past 255, and the stops that fit are sent. The LaserJet, which places
+// columns by number, takes any format.
+TEST_F(PrintRun, EpsonRefusesOnlyColumnsWhoseTabStopsPassAByte) {
+  UseLayout({"60", "01", "00", "00", "70", "01", "00", "1"});
   OpenFile({{"W", {"Wide"}}});
-  Answer("c", {"", "2", "", ""});  // two across: refused
-  Value("1");
+  Answer("c", {"", "2", "", "3"});  // the third column at 260: refused
+  Value("2");
   EXPECT_TRUE(Print());
   EXPECT_TRUE(WasShown(8));
-  EXPECT_EQ(Received().substr(Received().size() - 12), "Wide\r\nWide\r\n");
+  EXPECT_NE(Received().find(Esc("D") + Chr(130) + Chr(0)), std::string::npos);
+  EXPECT_EQ(Received().substr(Received().size() - 11), "Wide\tWide\r\n");
 
   qvt::PrinterType = 1;
   Printer().received.clear();
   shown_messages.clear();
-  Answer("c", {"", "2"});
+  Answer("c", {"", "4", "", "4"});
   EXPECT_TRUE(Print());
   EXPECT_FALSE(WasShown(8));
-  EXPECT_NE(Received().find(Esc("&a0L") + "Wide" + Esc("&a90L") + "Wide"), std::string::npos);
+  EXPECT_NE(Received().find(Esc("&a0L") + "Wide" + Esc("&a130L") + "Wide" + Esc("&a260L") + "Wide" +
+                            Esc("&a390L") + "Wide"),
+            std::string::npos);
 }
 
 class SpooledPrintRun : public qvttest::PrintRunTest {
