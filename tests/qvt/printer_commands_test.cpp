@@ -33,28 +33,32 @@ TEST(StyleWords, TheHighestFlagChoosesTheAttributes) {
 
 class StyleMarks : public qvttest::ProgramTest {};
 
+// The Epson strings of the style words the marks below name, written out.
+const std::string kCondensed = Esc("!") + Chr(4);              // 0x0004, the run's word
+const std::string kPica = Esc("!") + Chr(0);                   // code 00
+const std::string kItalicPica = Esc("!") + Chr(0) + Esc("4");  // code 20
+const std::string kUnderlinedDoubleStrike = Esc("!") + Chr(16) + Esc("-") + Chr(1);  // code 45
+const std::string kEliteItalicUnderlined = Esc("!") + Chr(1) + Esc("4") + Esc("-") + Chr(1);  // 61
+
 // Each line with the run's style word 0x0004 for the reset mark: what it becomes, and whether
 // it posts message 50. A wrong mark stops the translation there: the rest stays as typed.
 TEST_F(StyleMarks, MarksBecomeEpsonStringsAndWrongOnesPostMessage50) {
-  const std::string reset = qvt::StyleSequence(0x0004);
   const struct {
     const char* name;
     std::string line, printed;
     bool wrong;
   } cases[] = {
-      {"reset mark", "A~~B", "A" + reset + "B", false},
-      {"style code", "~45x~00y", qvt::StyleSequence(0x0210) + "x" + qvt::StyleSequence(0) + "y",
-       false},
+      {"reset mark", "A~~B", "A" + kCondensed + "B", false},
+      {"style code", "~45x~00y", kUnderlinedDoubleStrike + "x" + kPica + "y", false},
       {"no mark", "Plain text", "Plain text", false},
       {"empty line", "", "", false},
       {"single digit at the end", "A~1", "A~1", true},
       {"mark at the very end", "AB~", "AB~", true},
       {"letter after the tilde", "~A1", "~A1", true},
       {"code that names no style", "x~17y", "x~17y", true},
-      {"three tildes", "~~~", reset + "~", true},
+      {"three tildes", "~~~", kCondensed + "~", true},
       {"one digit", "~9", "~9", true},
-      {"marks before the wrong one are done", "~61a~7b~~", qvt::StyleSequence(0x0101) + "a~7b~~",
-       true},
+      {"marks before the wrong one are done", "~61a~7b~~", kEliteItalicUnderlined + "a~7b~~", true},
   };
   for (const auto& c : cases) {
     qvt::MsgNum = 0;
@@ -65,7 +69,7 @@ TEST_F(StyleMarks, MarksBecomeEpsonStringsAndWrongOnesPostMessage50) {
 
 TEST_F(StyleMarks, AValidMarkIsDoneWhileMessage50IsStillPending) {
   qvt::MsgNum = 50;
-  EXPECT_EQ(qvt::ApplyStyleMarks("~20", 0), qvt::StyleSequence(0x0400));
+  EXPECT_EQ(qvt::ApplyStyleMarks("~20", 0), kItalicPica);
 }
 
 TEST_F(StyleMarks, PrintedLengthLeavesOutTheValidMarks) {
@@ -86,7 +90,7 @@ TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
             std::string("\x80\x01\x0c\xff", 4));
   // The marks first, then the characters: a style mark next to a national character.
   EXPECT_EQ(qvt::TranslateForPrinter("~20\x84", 0),
-            qvt::StyleSequence(0x0400) + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
+            kItalicPica + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
 }
 
 class CommandSets : public qvttest::SimPrinterTest {

@@ -157,8 +157,7 @@ TEST_F(PrintRun, BadLabelTextIsPrintedAsTypedWithMessage50) {
   OpenFile({{"BAD", {"end~", "~~~", "a~9", control}}});
   Answer("c");
   EXPECT_TRUE(Print());
-  const std::string body =
-      "end~\r\n" + qvt::StyleSequence(0x0010) + "~\r\n" + "a~9\r\n" + control + "\r\n";
+  const std::string body = "end~\r\n" + Esc("!") + Chr(16) + "~\r\n" + "a~9\r\n" + control + "\r\n";
   EXPECT_EQ(Received().substr(Received().size() - body.size()), body);
   EXPECT_TRUE(Showing(50));
 }
