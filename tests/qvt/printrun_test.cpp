@@ -348,24 +348,62 @@ class SpooledPrintRun : public qvttest::PrintRunTest {
     const uint16_t queue = pc::mcb::Allocate(1);
     ASSERT_NE(queue, 0);
     qvt::QueueSegment = int16_t(queue);
-    WriteFile("QVT/PRQUEUE.COM", "");
+    // A stand-in for PRQUEUE that notes each command tail it is given.
+    WriteFile("QVT/PRQUEUE.COM", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>QUEUED.TXT\n");
+    std::filesystem::permissions(Host("QVT/PRQUEUE.COM"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
+  }
+  // The command tails the queue was given, one a line.
+  std::string Queued() const { return ReadFile("QVT/QUEUED.TXT"); }
+  static std::string Tail(const char* spool) {
+    return std::string("C:\\QVT\\") + spool + "/ND /LPT1\n";
   }
 };
 
+const std::string kSpooledJob =
+    kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n1 Elm St\r\n";
+
 // With the queue in use the run goes into a new spool file in the program directory, which is
-// closed at its end and handed on (the queue link's tests hand it to the real PRQUEUE); the
-// port gets nothing and is not probed.
+// closed at its end and handed to the queue (the queue link's tests hand it to the real
+// PRQUEUE); the port gets nothing and is not probed.
 TEST_F(SpooledPrintRun, EachRunWritesItsOwnSpoolFile) {
   for (const char* name : {"QVT/QVTPRINT.000", "QVT/QVTPRINT.001"}) {
     Answer("c");
     EXPECT_TRUE(Print());
-    EXPECT_EQ(ReadFile(name),
-              kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n1 Elm St\r\n");
+    EXPECT_EQ(ReadFile(name), kSpooledJob);
     EXPECT_EQ(qvt::PrintChannel, 0);
     EXPECT_EQ(qvt::SpoolFileName, "");
   }
+  EXPECT_EQ(Queued(), Tail("QVTPRINT.000") + Tail("QVTPRINT.001"));
   EXPECT_EQ(Received(), "");
+}
+
+// A wrong style mark is printed as typed with message 50: the run printed, and its spool file
+// goes to the queue like any other.
+TEST_F(SpooledPrintRun, ARunWithAWrongStyleMarkIsHandedOver) {
+  OpenFile({{"BAD", {"a~9"}}});
+  Answer("c");
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(50));
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"),
+            kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "a~9\r\n\r\n");
+  EXPECT_EQ(Queued(), Tail("QVTPRINT.000"));
+  EXPECT_EQ(qvt::SpoolFileName, "");
+}
+
+// A run cancelled by a key keeps what it wrote, the form feed of the cancel last, and hands
+// nothing to the queue.
+TEST_F(SpooledPrintRun, ACancelledRunLeavesItsFileUnqueued) {
+  Answer("c");
+  script->Type("x").Pause(1).Key(keys::kEsc);
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(7));
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"),
+            kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n\f");
+  EXPECT_EQ(Queued(), "");
+  EXPECT_EQ(qvt::PrintChannel, 0);
+  EXPECT_EQ(qvt::SpoolFileName, "");
 }
 
 // With QVTPRINT.000 to .999 all there, the run does not start and says why; no old spool
