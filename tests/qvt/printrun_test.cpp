@@ -3,17 +3,19 @@
 // the checks that keep a run from starting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
 #include "platform/mcb.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "printrun_fixture.h"
 #include "qvt/app/startup.h"
 #include "qvt/printer/channel.h"
-#include "qvt/printer/styles.h"
 
 namespace {
 
@@ -68,6 +70,11 @@ TEST_F(PrintRun, LaserJetPagePlans) {
       {"7 labels, 4 across, 6 + 2 lines", 6, 2, 4, 0, 7, 16, false},
       {"100 labels of 8 lines, 1 across", 6, 2, 1, 0, 100, 64, true},
       {"landscape, 3 labels of 40 lines", 10, 30, 1, 0x0800, 3, 40, true},
+      // One job on both pages: 64 lines fit a portrait page but take two in landscape.
+      {"8 labels of 6 + 2 lines, portrait", 6, 2, 1, 0, 8, 64, false},
+      {"8 labels of 6 + 2 lines, landscape", 6, 2, 1, 0x0800, 8, 40, true},
+      {"landscape italic", 6, 2, 1, 0x0C18, 8, 40, true},
+      {"exactly one landscape page", 7, 2, 1, 0x0800, 5, 45, true},
       {"exactly one page", 6, 0, 1, 0, 11, 66, true},
       // 300 x 99 labels of 40 lines: a job far longer than 16 bits can count.
       {"the largest job", 10, 30, 1, 0, 29700, 40, true},
@@ -239,6 +246,22 @@ TEST_F(PrintRun, AKeyPausesAfterTheCurrentLine) {
   EXPECT_TRUE(Showing(7));
 }
 
+// A LaserJet job that fills a page, cancelled by a key: the form feed of the cancel ejects
+// the page, and no second one follows for the end of the job.
+TEST_F(PrintRun, ACancelledPageFullLaserJetRunGetsOneFormFeed) {
+  qvt::PrinterType = 1;
+  UseLayout({"10", "06", "00", "02", "00", "09", "00", "1"});  // 9 labels of 8 lines: 72
+  OpenFile({{"LEE", {"Ann"}}});
+  Answer("c");
+  script->Type("x").Pause(1).Key(keys::kEsc);
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(7));
+  EXPECT_NE(Received().find(Esc("&l64F")), std::string::npos);
+  const std::string last_line = Esc("&a0L") + "Ann" + Esc("9\r\n") + "\f";
+  EXPECT_EQ(Received().substr(Received().size() - last_line.size()), last_line);
+  EXPECT_EQ(std::count(Received().begin(), Received().end(), '\f'), 1);
+}
+
 // What keeps a run from starting: its message, and not a byte sent.
 TEST_F(PrintRun, RefusedRunsSendNothing) {
   const uint16_t queue = pc::mcb::Allocate(1);
@@ -284,6 +307,36 @@ TEST_F(PrintRun, RefusedRunsSendNothing) {
     EXPECT_EQ(Received(), "");
     EXPECT_TRUE(script->ScriptDone());
   }
+}
+
+// The format's own values, which the print box does not ask: one past either end of its
+// range keeps the run from starting with message 9, one at either end is printed.
+TEST_F(PrintRun, EachBoundOfTheFormatIsKeptWithMessage9) {
+  using Format = qvt::LabelFormatRecord;
+  const struct {
+    const char* name;
+    int16_t Format::*value;
+    int16_t min, max;
+  } bounds[] = {
+      {"width", &Format::LabelWidth, 1, 60},
+      {"lines", &Format::LinesPerLabel, 1, 10},
+      {"line gap", &Format::LineGap, 0, 30},
+      {"column gap", &Format::ColumnGap, 0, 99},
+  };
+  for (const auto& b : bounds)
+    for (int16_t v : {int16_t(b.min - 1), b.min, b.max, int16_t(b.max + 1)}) {
+      SCOPED_TRACE(testing::Message() << b.name << " " << v);
+      UseLayout({"10", "02", "05", "01", "02", "01", "00", "1"});
+      OpenFile({{"LEE", {"Ann"}}});
+      qvt::LabelFormat.*b.value = v;
+      Printer().received.clear();
+      console::PutText(std::string(50, ' '), 3, 30, qvt::AttrText);  // the last case's message
+      Answer("c");
+      EXPECT_TRUE(Print());
+      const bool inside = v >= b.min && v <= b.max;
+      EXPECT_EQ(Showing(9), !inside);
+      EXPECT_EQ(Received().empty(), !inside);
+    }
 }
 
 // A value the run cannot take is asked again with message 8; Up goes back to the value
