@@ -1,6 +1,7 @@
 // The Epson and LaserJet initialisation strings and the column positions of a print run.
 #include "qvt/printer/printersetup.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,8 @@ constexpr char kEsc = 27;
 const std::string kEscStr(1, kEsc);
 constexpr int kByteLimit = 255;
 
-// The tab stops of label columns 2, 3 and 4. A stop must fit a byte; one that does not is
-// left out, which only a format of one label across can have, and it never tabs.
+// The tab stops of label columns 2, 3 and 4. A stop must fit a byte; those that do not are
+// left out, as the run never tabs to them (ColumnsFit).
 std::string EpsonTabStops(const LabelFormatRecord& f) {
   const int p = f.LabelWidth + f.ColumnGap;
   std::string command = kEscStr + "D";
@@ -76,12 +77,14 @@ LaserFont FontOf(int low_byte) {
   }
 }
 
-// The characters after an option of the command line, at most count of them; nothing when
-// the option is not there.
+// What an option of the command line carries: the characters after it up to the next blank or
+// the next option, at most count of them; nothing when the option is not there.
 std::optional<std::string> OptionValue(const std::string& option, size_t count) {
   const size_t at = CommandLine.find(option);
   if (at == std::string::npos) return std::nullopt;
-  return CommandLine.substr(at + option.size(), count);
+  const size_t from = at + option.size();
+  const size_t end = std::min(CommandLine.find_first_of(" /", from), from + count);
+  return CommandLine.substr(from, end - from);
 }
 
 std::vector<std::string> LaserJetSetup(const LabelFormatRecord& f, int16_t text_length) {
@@ -101,6 +104,10 @@ std::vector<std::string> LaserJetSetup(const LabelFormatRecord& f, int16_t text_
 }
 
 }  // namespace
+
+bool ColumnsFit(const LabelFormatRecord& format, int16_t across) {
+  return PrinterType != 0 || (across - 1) * (format.LabelWidth + format.ColumnGap) <= kByteLimit;
+}
 
 void PreparePositions(const LabelFormatRecord& format) {
   const int pitch = format.LabelWidth + format.ColumnGap;

@@ -15,6 +15,9 @@ namespace qvt {
 extern std::array<std::string, 5> ColumnPrefix;
 extern std::string LineEnd;
 
+// Whether labels across of the format can be placed: the Epson tabs to label column k at
+// (k - 1) x (width + gap), and a tab stop is a byte; the LaserJet places columns by number.
+bool ColumnsFit(const LabelFormatRecord& format, int16_t across);
 // Column prefixes and line end for the run's format and the printer type.
 void PreparePositions(const LabelFormatRecord& format);
 // Sends the initialisation for the run's format (its StyleWord is the run's style) through

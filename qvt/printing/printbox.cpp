@@ -4,6 +4,7 @@
 
 #include "console/strings.h"
 #include "qvt/labels/records.h"
+#include "qvt/printer/printersetup.h"
 #include "qvt/printer/styles.h"
 #include "qvt/printing/printrun.h"
 #include "qvt/ui/answer2.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int16_t kAnswerField = 34, kCurrentAnswer = 1, kMarkedAnswer = 2;
 constexpr int16_t kEsc = 27, kUp = 0x4800;
 constexpr int16_t kMsgCancelled = 7, kMsgNotAllowed = 8, kMsgNoneMarked = 38;
-// The Epson's tab stops are single bytes: three of them must fit for more than one across.
-constexpr int kLastTabStop = 255;
 
 // A value of the run, in the order the box asks them.
 struct RunValue {
@@ -35,10 +34,6 @@ constexpr RunValue kRunValues[] = {
 };
 constexpr int16_t kStyleField = 36, kAcrossField = 37;
 
-bool TabStopsFit(const LabelFormatRecord& f) {
-  return PrinterType != 0 || 3 * (f.LabelWidth + f.ColumnGap) <= kLastTabStop;
-}
-
 // Whether the field holds a value the run can take.
 bool Acceptable(const RunValue& value) {
   const std::string& text = FieldValues[size_t(value.field)];
@@ -46,7 +41,7 @@ bool Acceptable(const RunValue& value) {
   if (text.find_first_not_of(' ') == std::string::npos || v < value.min || v > value.max)
     return false;
   if (value.field == kStyleField) return StyleWordOf(v) >= 0;
-  if (value.field == kAcrossField) return v == 1 || TabStopsFit(LabelFormat);
+  if (value.field == kAcrossField) return ColumnsFit(LabelFormat, v);
   return true;
 }
 

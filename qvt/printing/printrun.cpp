@@ -21,9 +21,8 @@ namespace qvt {
 
 namespace {
 
-constexpr int16_t kMsgCancelled = 7, kMsgSettingsInvalid = 9,
-                  kMsgNotReady = 10, kMsgNoSpoolName = 33, kMsgQueueFull = 51,
-                  kMsgNoQueueProgram = 53;
+constexpr int16_t kMsgCancelled = 7, kMsgSettingsInvalid = 9, kMsgNotReady = 10,
+                  kMsgNoSpoolName = 33, kMsgQueueFull = 51, kMsgNoQueueProgram = 53;
 constexpr int16_t kEsc = 27, kPrintButton = 8;
 constexpr int32_t kPortraitLines = 66, kLandscapeLines = 45;
 const std::string kFormFeed = "\f", kCrLf = "\r\n";
@@ -150,25 +149,26 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
   return true;
 }
 
-// Everything from the checks to the end of the job; the message is posted on the way.
-void PrintLabels() {
-  if (!QueueCanTakeAJob()) return;
+// Everything from the checks to the end of the job; the message is posted on the way. True
+// when the whole job went out.
+bool PrintLabels() {
+  if (!QueueCanTakeAJob()) return false;
   bool marked = false;
   LabelFormatRecord run;
-  if (!AskPrintBox(marked, run)) return;
+  if (!AskPrintBox(marked, run)) return false;
   HelpContext = 0;
   if (!FormatValid(run)) {
     MsgNum = kMsgSettingsInvalid;
-    return;
+    return false;
   }
   if (CheckPrinter() != 0) {
     MsgNum = kMsgNotReady;
-    return;
+    return false;
   }
   if (PrintChannel == 0) PrintChannel = OpenPrintChannel();
   if (PrintChannel == 0 && QueueSegment != 0 && SpoolFileName.empty()) {
     MsgNum = kMsgNoSpoolName;  // QVTPRINT.000 to .999 all exist: none is overwritten
-    return;
+    return false;
   }
   PreparePositions(run);
   Job job = MakeJob(marked, run.Copies);
@@ -178,14 +178,16 @@ void PrintLabels() {
   DrawButton(kPrintButton, AttrField);
   const bool finished = PrintRows(job, run, channel_ready);
   if (PrinterType == 1 && plan.page_full && finished) SendToPrinter(PrintChannel, kFormFeed);
+  return finished;
 }
 
-// A spool file is closed after its run and goes to the print queue, unless a message stands.
-void HandOverSpoolFile() {
+// A spool file is closed after its run and goes to the print queue when the whole job is in
+// it, also when the run posted a message (a wrong style mark's 50: its labels printed as
+// typed). A cancelled run leaves its spool file on the disk, unqueued.
+void HandOverSpoolFile(bool printed) {
   if (SpoolFileName.empty() || PrintChannel == 0) return;
   ClosePrintChannel();
-  // A run that ends with a message (cancelled, say) leaves its spool file on the disk.
-  if (MsgNum == 0) RunQueueCommand(SpoolFileName);
+  if (printed) RunQueueCommand(SpoolFileName);
   SpoolFileName.clear();
 }
 
@@ -217,8 +219,7 @@ std::string RowLine(const std::vector<std::string>& labels, const LabelFormatRec
 }
 
 void PrintRun() {
-  PrintLabels();
-  HandOverSpoolFile();
+  HandOverSpoolFile(PrintLabels());
   CLRROWS(16, 23, AttrBackdrop);
   DISPMSG();
 }

@@ -4,6 +4,7 @@
 
 #include "console/strings.h"
 #include "qvt/labels/records.h"
+#include "qvt/printer/printersetup.h"
 #include "qvt/printer/styles.h"
 #include "qvt/printing/setup.h"
 #include "qvt/state/state.h"
@@ -50,12 +51,6 @@ std::string AnswerList() {
   return std::string("\\") + letters.front() + "\\" + letters.back() + "\\";
 }
 
-// The Epson tab stops of label columns 2-4 lie at 1, 2 and 3 times width + gap, each a byte:
-// a format of more than one label across whose third stop would pass 255 cannot be printed.
-bool TabStopsFit(int16_t across) {
-  return across <= 1 || 3 * (LabelFormat.LabelWidth + LabelFormat.ColumnGap) <= 255;
-}
-
 bool Refused() {
   MsgNum = kMsgNotAllowed;
   DISPMSG();
@@ -73,7 +68,7 @@ bool EditSetupField(const SetupField& f) {
     if (word < 0) return Refused();
     LabelFormat.StyleWord = word;
   }
-  if (f.field == kAcrossField && !TabStopsFit(v)) return Refused();
+  if (f.field == kAcrossField && !ColumnsFit(LabelFormat, v)) return Refused();
   if (f.value) LabelFormat.*f.value = v;
   // The record screen's line fields follow the label's width and lines at once.
   if (f.field == kWidthField) FitLineFields();

@@ -31,19 +31,23 @@ TEST_F(PrintChannel, NextSpoolNameTakesTheFirstNameNotThere) {
   EXPECT_EQ(qvt::NextSpoolName("QVTPRINT", "C:\\QVT\\"), "C:\\QVT\\QVTPRINT.001");
 }
 
-// With every name taken no spool file is opened, and none of the old ones is touched.
+// QVTPRINT.999 is the last name; with every name taken no spool file is opened, and none of
+// the old ones is touched.
 TEST_F(PrintChannel, AllThousandSpoolNamesTakenOpensNothing) {
   char name[32];
-  for (int n = 0; n <= 999; ++n) {
+  for (int n = 0; n <= 998; ++n) {
     std::snprintf(name, sizeof name, "QVT/QVTPRINT.%03d", n);
     WriteFile(name, "old job");
   }
-  EXPECT_EQ(qvt::NextSpoolName("QVTPRINT", "C:\\QVT\\"), "");
   qvt::QueueSegment = 0x1234;
+  qvt::PrintChannel = qvt::OpenPrintChannel();
+  ASSERT_NE(qvt::PrintChannel, 0);
+  EXPECT_EQ(qvt::SpoolFileName, "C:\\QVT\\QVTPRINT.999");
+  qvt::ClosePrintChannel();
   EXPECT_EQ(qvt::OpenPrintChannel(), 0);
   EXPECT_EQ(qvt::SpoolFileName, "");
   EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"), "old job");
-  EXPECT_EQ(ReadFile("QVT/QVTPRINT.999"), "old job");
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.998"), "old job");
 }
 
 TEST_F(PrintChannel, WithTheQueueTheChannelIsANewSpoolFile) {

@@ -33,28 +33,32 @@ TEST(StyleWords, TheHighestFlagChoosesTheAttributes) {
 
 class StyleMarks : public qvttest::ProgramTest {};
 
+// The Epson strings of the style words the marks below name, written out.
+const std::string kCondensed = Esc("!") + Chr(4);              // 0x0004, the run's word
+const std::string kPica = Esc("!") + Chr(0);                   // code 00
+const std::string kItalicPica = Esc("!") + Chr(0) + Esc("4");  // code 20
+const std::string kUnderlinedDoubleStrike = Esc("!") + Chr(16) + Esc("-") + Chr(1);  // code 45
+const std::string kEliteItalicUnderlined = Esc("!") + Chr(1) + Esc("4") + Esc("-") + Chr(1);  // 61
+
 // Each line with the run's style word 0x0004 for the reset mark: what it becomes, and whether
 // it posts message 50. A wrong mark stops the translation there: the rest stays as typed.
 TEST_F(StyleMarks, MarksBecomeEpsonStringsAndWrongOnesPostMessage50) {
-  const std::string reset = qvt::StyleSequence(0x0004);
   const struct {
     const char* name;
     std::string line, printed;
     bool wrong;
   } cases[] = {
-      {"reset mark", "A~~B", "A" + reset + "B", false},
-      {"style code", "~45x~00y", qvt::StyleSequence(0x0210) + "x" + qvt::StyleSequence(0) + "y",
-       false},
+      {"reset mark", "A~~B", "A" + kCondensed + "B", false},
+      {"style code", "~45x~00y", kUnderlinedDoubleStrike + "x" + kPica + "y", false},
       {"no mark", "Plain text", "Plain text", false},
       {"empty line", "", "", false},
       {"single digit at the end", "A~1", "A~1", true},
       {"mark at the very end", "AB~", "AB~", true},
       {"letter after the tilde", "~A1", "~A1", true},
       {"code that names no style", "x~17y", "x~17y", true},
-      {"three tildes", "~~~", reset + "~", true},
+      {"three tildes", "~~~", kCondensed + "~", true},
       {"one digit", "~9", "~9", true},
-      {"marks before the wrong one are done", "~61a~7b~~", qvt::StyleSequence(0x0101) + "a~7b~~",
-       true},
+      {"marks before the wrong one are done", "~61a~7b~~", kEliteItalicUnderlined + "a~7b~~", true},
   };
   for (const auto& c : cases) {
     qvt::MsgNum = 0;
@@ -65,7 +69,7 @@ TEST_F(StyleMarks, MarksBecomeEpsonStringsAndWrongOnesPostMessage50) {
 
 TEST_F(StyleMarks, AValidMarkIsDoneWhileMessage50IsStillPending) {
   qvt::MsgNum = 50;
-  EXPECT_EQ(qvt::ApplyStyleMarks("~20", 0), qvt::StyleSequence(0x0400));
+  EXPECT_EQ(qvt::ApplyStyleMarks("~20", 0), kItalicPica);
 }
 
 TEST_F(StyleMarks, PrintedLengthLeavesOutTheValidMarks) {
@@ -86,7 +90,7 @@ TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
             std::string("\x80\x01\x0c\xff", 4));
   // The marks first, then the characters: a style mark next to a national character.
   EXPECT_EQ(qvt::TranslateForPrinter("~20\x84", 0),
-            qvt::StyleSequence(0x0400) + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
+            kItalicPica + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
 }
 
 class CommandSets : public qvttest::SimPrinterTest {
@@ -133,18 +137,49 @@ TEST_F(CommandSets, EpsonSetupOnThePort) {
   EXPECT_EQ(Received(), print_goldens::kEpsonEliteItalicUnderlinedSetup);
 }
 
-// Without attribute flags there is no attribute string; a tab stop past 255 is left out, as
-// only a format of one label across can have one (wider ones are refused before printing).
-TEST_F(CommandSets, EpsonSetupWithoutAttributesAndWithAStopPastAByte) {
+// Without attribute flags there is no attribute string.
+TEST_F(CommandSets, EpsonSetupWithoutAttributes) {
   qvt::PrinterType = 0;
   format.StyleWord = 0x0010;
-  format.LabelWidth = 60;
-  format.ColumnGap = 30;
   format.LineGap = 0;
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
   EXPECT_EQ(Received(), Esc("@") + Esc("l") + Chr(5) + Esc("!") + Chr(16) + Esc("R") + Chr(0) +
-                            Esc("D") + Chr(90) + Chr(180) + Chr(0) + Esc("C") + Chr(6) + Esc("N") +
-                            Chr(0) + " \b");
+                            Esc("D") + Chr(32) + Chr(64) + Chr(96) + Chr(0) + Esc("C") + Chr(6) +
+                            Esc("N") + Chr(0) + " \b");
+}
+
+// The tab stops of columns 2-4 are bytes: a stop up to 255 is sent, one past it left out, and
+// the columns that would need it are refused before printing.
+TEST_F(CommandSets, EpsonTabStopsAreTheOnesThatFitAByte) {
+  qvt::PrinterType = 0;
+  const struct {
+    int16_t width, gap;
+    std::string stops;
+    int16_t most_across;
+  } cases[] = {
+      {30, 2, Chr(32) + Chr(64) + Chr(96), 4},
+      {60, 25, Chr(85) + Chr(170) + Chr(255), 4},  // the last stop exactly 255
+      {60, 26, Chr(86) + Chr(172), 3},
+      {60, 30, Chr(90) + Chr(180), 3},
+      {1, 99, Chr(100) + Chr(200), 3},
+      {60, 68, Chr(128), 2},
+      {60, 99, Chr(159), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " + " << c.gap);
+    format.LabelWidth = c.width;
+    format.ColumnGap = c.gap;
+    Printer().received.clear();
+    EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 0), 0);
+    const size_t at = Received().find(Esc("D"));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(Received().substr(at, 2 + c.stops.size() + 1), Esc("D") + c.stops + Chr(0));
+    for (int16_t across = 1; across <= 4; ++across)
+      EXPECT_EQ(qvt::ColumnsFit(format, across), across <= c.most_across) << across;
+  }
+  // The LaserJet places its columns by number: any format fits.
+  qvt::PrinterType = 1;
+  EXPECT_TRUE(qvt::ColumnsFit(format, 4));
 }
 
 TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {
@@ -154,7 +189,34 @@ TEST_F(CommandSets, LaserJetSetupTakesMarginAndMotionFromTheCommandLine) {
   EXPECT_EQ(Received(), print_goldens::kLaserJetBoldUnderlinedSetup);
 }
 
-// Landscape, italic and the font row of the low byte; "/V" takes at most five characters.
+// "/M" carries one character and "/V" up to five, each ending early at a blank or at the next
+// option; the two strings follow the reset, margin first, whatever the order on the line.
+TEST_F(CommandSets, MarginAndMotionTakeTheirValuesUpToTheNextBlankOrOption) {
+  qvt::PrinterType = 1;
+  const struct {
+    const char* line;
+    std::string sent;
+  } cases[] = {
+      {"/LJ", ""},
+      {"/LJ /M3 /V7.5", Esc("&l3E") + Esc("&l7.5C")},
+      {"/LJ /V6 /M2", Esc("&l2E") + Esc("&l6C")},
+      {"/LJ/V6/M2", Esc("&l2E") + Esc("&l6C")},
+      {"/V6/LJ", Esc("&l6C")},
+      {"/LJ /V123456", Esc("&l12345C")},
+      {"/LJ /M12", Esc("&l1E")},
+      {"/LJ /M /V8", Esc("&lE") + Esc("&l8C")},
+      {"/LJ /V", Esc("&lC")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    qvt::CommandLine = c.line;
+    Printer().received.clear();
+    EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 64), 0);
+    EXPECT_EQ(Received().substr(0, 2 + c.sent.size() + 5), Esc("E") + c.sent + Esc("&l0O"));
+  }
+}
+
+// Landscape, italic and the font row of the low byte.
 TEST_F(CommandSets, LaserJetLandscapeItalicFont) {
   qvt::PrinterType = 1;
   qvt::CommandLine = "/LJ/V123456";

@@ -3,17 +3,19 @@
 // the checks that keep a run from starting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
 #include "platform/mcb.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "printrun_fixture.h"
 #include "qvt/app/startup.h"
 #include "qvt/printer/channel.h"
-#include "qvt/printer/styles.h"
 
 namespace {
 
@@ -68,6 +70,11 @@ TEST_F(PrintRun, LaserJetPagePlans) {
       {"7 labels, 4 across, 6 + 2 lines", 6, 2, 4, 0, 7, 16, false},
       {"100 labels of 8 lines, 1 across", 6, 2, 1, 0, 100, 64, true},
       {"landscape, 3 labels of 40 lines", 10, 30, 1, 0x0800, 3, 40, true},
+      // One job on both pages: 64 lines fit a portrait page but take two in landscape.
+      {"8 labels of 6 + 2 lines, portrait", 6, 2, 1, 0, 8, 64, false},
+      {"8 labels of 6 + 2 lines, landscape", 6, 2, 1, 0x0800, 8, 40, true},
+      {"landscape italic", 6, 2, 1, 0x0C18, 8, 40, true},
+      {"exactly one landscape page", 7, 2, 1, 0x0800, 5, 45, true},
       {"exactly one page", 6, 0, 1, 0, 11, 66, true},
       // 300 x 99 labels of 40 lines: a job far longer than 16 bits can count.
       {"the largest job", 10, 30, 1, 0, 29700, 40, true},
@@ -157,8 +164,7 @@ TEST_F(PrintRun, BadLabelTextIsPrintedAsTypedWithMessage50) {
   OpenFile({{"BAD", {"end~", "~~~", "a~9", control}}});
   Answer("c");
   EXPECT_TRUE(Print());
-  const std::string body =
-      "end~\r\n" + qvt::StyleSequence(0x0010) + "~\r\n" + "a~9\r\n" + control + "\r\n";
+  const std::string body = "end~\r\n" + Esc("!") + Chr(16) + "~\r\n" + "a~9\r\n" + control + "\r\n";
   EXPECT_EQ(Received().substr(Received().size() - body.size()), body);
   EXPECT_TRUE(Showing(50));
 }
@@ -240,6 +246,22 @@ TEST_F(PrintRun, AKeyPausesAfterTheCurrentLine) {
   EXPECT_TRUE(Showing(7));
 }
 
+// A LaserJet job that fills a page, cancelled by a key: the form feed of the cancel ejects
+// the page, and no second one follows for the end of the job.
+TEST_F(PrintRun, ACancelledPageFullLaserJetRunGetsOneFormFeed) {
+  qvt::PrinterType = 1;
+  UseLayout({"10", "06", "00", "02", "00", "09", "00", "1"});  // 9 labels of 8 lines: 72
+  OpenFile({{"LEE", {"Ann"}}});
+  Answer("c");
+  script->Type("x").Pause(1).Key(keys::kEsc);
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(7));
+  EXPECT_NE(Received().find(Esc("&l64F")), std::string::npos);
+  const std::string last_line = Esc("&a0L") + "Ann" + Esc("9\r\n") + "\f";
+  EXPECT_EQ(Received().substr(Received().size() - last_line.size()), last_line);
+  EXPECT_EQ(std::count(Received().begin(), Received().end(), '\f'), 1);
+}
+
 // What keeps a run from starting: its message, and not a byte sent.
 TEST_F(PrintRun, RefusedRunsSendNothing) {
   const uint16_t queue = pc::mcb::Allocate(1);
@@ -287,6 +309,36 @@ TEST_F(PrintRun, RefusedRunsSendNothing) {
   }
 }
 
+// The format's own values, which the print box does not ask: one past either end of its
+// range keeps the run from starting with message 9, one at either end is printed.
+TEST_F(PrintRun, EachBoundOfTheFormatIsKeptWithMessage9) {
+  using Format = qvt::LabelFormatRecord;
+  const struct {
+    const char* name;
+    int16_t Format::*value;
+    int16_t min, max;
+  } bounds[] = {
+      {"width", &Format::LabelWidth, 1, 60},
+      {"lines", &Format::LinesPerLabel, 1, 10},
+      {"line gap", &Format::LineGap, 0, 30},
+      {"column gap", &Format::ColumnGap, 0, 99},
+  };
+  for (const auto& b : bounds)
+    for (int16_t v : {int16_t(b.min - 1), b.min, b.max, int16_t(b.max + 1)}) {
+      SCOPED_TRACE(testing::Message() << b.name << " " << v);
+      UseLayout({"10", "02", "05", "01", "02", "01", "00", "1"});
+      OpenFile({{"LEE", {"Ann"}}});
+      qvt::LabelFormat.*b.value = v;
+      Printer().received.clear();
+      console::PutText(std::string(50, ' '), 3, 30, qvt::AttrText);  // the last case's message
+      Answer("c");
+      EXPECT_TRUE(Print());
+      const bool inside = v >= b.min && v <= b.max;
+      EXPECT_EQ(Showing(9), !inside);
+      EXPECT_EQ(Received().empty(), !inside);
+    }
+}
+
 // A value the run cannot take is asked again with message 8; Up goes back to the value
 // before; Esc ends the run without a message.
 TEST_F(PrintRun, RunValuesAreCheckedOneByOne) {
@@ -318,24 +370,28 @@ TEST_F(PrintRun, RunValuesAreCheckedOneByOne) {
   EXPECT_EQ(qvt::FieldValues[35], "01");
 }
 
-// Epson tab stops are single bytes: a format whose third stop would pass 255 is printed one
-// across only; the LaserJet, which places columns by number, takes it as it is.
-TEST_F(PrintRun, EpsonRefusesColumnsWhoseTabStopsPassAByte) {
-  UseLayout({"60", "01", "00", "00", "30", "01", "00", "2"});
+// Epson tab stops are single bytes: labels across are refused only when a column of theirs
+// would need a stop past 255, and the stops that fit are sent. The LaserJet, which places
+// columns by number, takes any format.
+TEST_F(PrintRun, EpsonRefusesOnlyColumnsWhoseTabStopsPassAByte) {
+  UseLayout({"60", "01", "00", "00", "70", "01", "00", "1"});
   OpenFile({{"W", {"Wide"}}});
-  Answer("c", {"", "2", "", ""});  // two across: refused
-  Value("1");
+  Answer("c", {"", "2", "", "3"});  // the third column at 260: refused
+  Value("2");
   EXPECT_TRUE(Print());
   EXPECT_TRUE(WasShown(8));
-  EXPECT_EQ(Received().substr(Received().size() - 12), "Wide\r\nWide\r\n");
+  EXPECT_NE(Received().find(Esc("D") + Chr(130) + Chr(0)), std::string::npos);
+  EXPECT_EQ(Received().substr(Received().size() - 11), "Wide\tWide\r\n");
 
   qvt::PrinterType = 1;
   Printer().received.clear();
   shown_messages.clear();
-  Answer("c", {"", "2"});
+  Answer("c", {"", "4", "", "4"});
   EXPECT_TRUE(Print());
   EXPECT_FALSE(WasShown(8));
-  EXPECT_NE(Received().find(Esc("&a0L") + "Wide" + Esc("&a90L") + "Wide"), std::string::npos);
+  EXPECT_NE(Received().find(Esc("&a0L") + "Wide" + Esc("&a130L") + "Wide" + Esc("&a260L") + "Wide" +
+                            Esc("&a390L") + "Wide"),
+            std::string::npos);
 }
 
 class SpooledPrintRun : public qvttest::PrintRunTest {
@@ -345,24 +401,62 @@ class SpooledPrintRun : public qvttest::PrintRunTest {
     const uint16_t queue = pc::mcb::Allocate(1);
     ASSERT_NE(queue, 0);
     qvt::QueueSegment = int16_t(queue);
-    WriteFile("QVT/PRQUEUE.COM", "");
+    // A stand-in for PRQUEUE that notes each command tail it is given.
+    WriteFile("QVT/PRQUEUE.COM", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>QUEUED.TXT\n");
+    std::filesystem::permissions(Host("QVT/PRQUEUE.COM"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
+  }
+  // The command tails the queue was given, one a line.
+  std::string Queued() const { return ReadFile("QVT/QUEUED.TXT"); }
+  static std::string Tail(const char* spool) {
+    return std::string("C:\\QVT\\") + spool + "/ND /LPT1\n";
   }
 };
 
+const std::string kSpooledJob =
+    kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n1 Elm St\r\n";
+
 // With the queue in use the run goes into a new spool file in the program directory, which is
-// closed at its end and handed on (the queue link's tests hand it to the real PRQUEUE); the
-// port gets nothing and is not probed.
+// closed at its end and handed to the queue (the queue link's tests hand it to the real
+// PRQUEUE); the port gets nothing and is not probed.
 TEST_F(SpooledPrintRun, EachRunWritesItsOwnSpoolFile) {
   for (const char* name : {"QVT/QVTPRINT.000", "QVT/QVTPRINT.001"}) {
     Answer("c");
     EXPECT_TRUE(Print());
-    EXPECT_EQ(ReadFile(name),
-              kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n1 Elm St\r\n");
+    EXPECT_EQ(ReadFile(name), kSpooledJob);
     EXPECT_EQ(qvt::PrintChannel, 0);
     EXPECT_EQ(qvt::SpoolFileName, "");
   }
+  EXPECT_EQ(Queued(), Tail("QVTPRINT.000") + Tail("QVTPRINT.001"));
   EXPECT_EQ(Received(), "");
+}
+
+// A wrong style mark is printed as typed with message 50: the run printed, and its spool file
+// goes to the queue like any other.
+TEST_F(SpooledPrintRun, ARunWithAWrongStyleMarkIsHandedOver) {
+  OpenFile({{"BAD", {"a~9"}}});
+  Answer("c");
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(50));
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"),
+            kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "a~9\r\n\r\n");
+  EXPECT_EQ(Queued(), Tail("QVTPRINT.000"));
+  EXPECT_EQ(qvt::SpoolFileName, "");
+}
+
+// A run cancelled by a key keeps what it wrote, the form feed of the cancel last, and hands
+// nothing to the queue.
+TEST_F(SpooledPrintRun, ACancelledRunLeavesItsFileUnqueued) {
+  Answer("c");
+  script->Type("x").Pause(1).Key(keys::kEsc);
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(Showing(7));
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"),
+            kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n\f");
+  EXPECT_EQ(Queued(), "");
+  EXPECT_EQ(qvt::PrintChannel, 0);
+  EXPECT_EQ(qvt::SpoolFileName, "");
 }
 
 // With QVTPRINT.000 to .999 all there, the run does not start and says why; no old spool

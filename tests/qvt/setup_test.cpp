@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
 #include "screen_reader.h"
@@ -161,22 +162,28 @@ TEST_F(Setup, AFieldThatIsNotAcceptableKeepsTheCursor) {
   }
 }
 
-// The Epson's tab stops are bytes: with more than one label across, 3 x (width + gap) must not
-// pass 255, else the labels-across field refuses with message 8.
+// The Epson's tab stops are bytes: labels across whose last column would need a stop past 255
+// ((across - 1) x (width + gap)) are refused with message 8. The LaserJet places columns by
+// number and takes them all.
 TEST_F(Setup, LabelsAcrossRefusesTabStopsBeyondAByte) {
   const KeyEvent enter = keys::kEnter, esc = keys::kEsc;
   struct Case {
     const char *width, *gap, *across;
-    bool taken;
+    bool laserjet, taken;
   } cases[] = {
-      {"60", "26", "2", false},  // 3 x 86 = 258
-      {"60", "25", "4", true},   // 3 x 85 = 255
-      {"60", "99", "1", true},   // one across never tabs
-      {"01", "99", "2", false},  // 3 x 100
+      {"60", "26", "4", false, false},  // 3 x 86 = 258
+      {"60", "26", "3", false, true},   // 2 x 86 = 172
+      {"60", "25", "4", false, true},   // 3 x 85 = 255
+      {"60", "99", "1", false, true},   // one across never tabs
+      {"60", "99", "2", false, true},   // 159
+      {"60", "99", "3", false, false},  // 2 x 159 = 318
+      {"01", "99", "4", false, false},  // 3 x 100
+      {"60", "99", "4", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " " << c.gap << " " << c.across);
     SetUp();
+    pc::SetCommandTail(c.laserjet ? "/LJ" : "");
     std::vector<Piece> pieces = {c.width, enter, enter, enter,    enter, c.gap,
                                  enter,   enter, enter, c.across, esc};
     if (!c.taken) pieces.insert(pieces.end(), {"1", esc});
@@ -189,6 +196,7 @@ TEST_F(Setup, LabelsAcrossRefusesTabStopsBeyondAByte) {
     EXPECT_EQ(fields[13], c.taken ? 25 : 24);
     EXPECT_EQ(MessageSeen(8), !c.taken);
     EXPECT_EQ(qvt::LabelFormat.LabelsAcross, c.taken ? c.across[0] - '0' : 1);
+    pc::SetCommandTail("");
     TearDown();
   }
 }
