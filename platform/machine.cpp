@@ -2,6 +2,8 @@
 #include "platform/machine.h"
 
 #include <ini.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <charconv>
@@ -168,8 +170,10 @@ int OnLine(void* user, const char* section, const char* name, const char* value)
 }
 
 void ApplyDefaults(Profile& p) {
-  if (!p.drives.count('C') || p.drives['C'].host.empty())
+  if (!p.drives.count('C') || p.drives['C'].host.empty()) {
     p.drives['C'].host = (std::filesystem::path(p.home) / "c").string();
+    p.drives['C'].home_c = true;
+  }
   for (auto it = p.drives.begin(); it != p.drives.end();)
     it = it->second.host.empty() ? p.drives.erase(it) : std::next(it);
   if (p.lpt[0].target.empty()) p.lpt[0].target = "spool:" + p.home + "/printed";
@@ -223,6 +227,12 @@ Profile LoadProfile() {
 
 Profile& Machine() {
   return g_machine;
+}
+
+bool WriteProtected(const DriveConfig& drive) {
+  struct stat st {};
+  return drive.readonly || ::access(drive.host.c_str(), W_OK) != 0 ||
+         ::stat(drive.host.c_str(), &st) != 0 || (st.st_mode & 0222) == 0;
 }
 
 uint16_t EquipmentWord(const Profile& p) {
