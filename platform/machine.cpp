@@ -26,6 +26,16 @@ struct Reader {
   std::string error;  // the first problem found
 };
 
+// A profile line may be a megabyte long: an error line quotes what it found in quotes, cut
+// after about sixty characters (not inside a UTF-8 character) and marked "...".
+std::string Quoted(const std::string& text) {
+  constexpr size_t kShown = 60;
+  if (text.size() <= kShown) return '"' + text + '"';
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return '"' + text.substr(0, cut) + "...\"";
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -115,7 +125,7 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     else if (rest == ".readonly")
       ok = ParseBool(v, p.drives[letter].readonly);
     else
-      return r.error = "unknown key \"" + key + "\"", false;
+      return r.error = "unknown key " + Quoted(key), false;
   } else if (key == "dos.version") {
     ok = ParseDosVersion(v, p.dos_version);
   } else if (key == "dos.cwd" || key == "dos.path" || key == "dos.home") {
@@ -156,9 +166,9 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     ok = l == "real" || l == "virtual";
     p.virtual_clock = l == "virtual";
   } else {
-    return r.error = "unknown key \"" + key + "\"", false;
+    return r.error = "unknown key " + Quoted(key), false;
   }
-  if (!ok) r.error = "bad value \"" + v + "\" for " + key;
+  if (!ok) r.error = "bad value " + Quoted(v) + " for " + key;
   return ok;
 }
 
