@@ -73,12 +73,9 @@ int16_t DriveWritable(int drive, bool writing_data) {
   if (!config) return kErrPathNotFound;
   DriveFault fault = g_drives[drive].fault;
   if (fault == DriveFault::WriteProtected || config->readonly) return kErrPermissionDenied;
-  // A directory without any write permission protects the disk even from root, who could
-  // write it anyway.
   struct stat st;
   if (stat(config->host.c_str(), &st) != 0) return kErrDiskNotReady;
-  if (access(config->host.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
-    return kErrPermissionDenied;
+  if (WriteProtected(*config)) return kErrPermissionDenied;
   if (writing_data && fault == DriveFault::Full) return kErrDiskFull;
   return kErrNone;
 }

@@ -1,4 +1,4 @@
-// Ending on a hangup or a request to terminate by way of the program's hook.
+// Ending on a hangup or another request to end by way of the program's hook.
 #include "platform/hangup.h"
 
 #include <signal.h>
@@ -32,9 +32,9 @@ bool Defer(int sig) {
     return true;
   }
   // Closing a terminal window hangs up more than once (the shell passes the hangup on, and the
-  // kernel sends it again once the shell has gone): only another request to terminate cuts
-  // the hook short.
-  return sig == SIGHUP;
+  // kernel sends it again once the shell has gone), and a pipe that has gone breaks at every
+  // write of the hook: only another request to end cuts the hook short.
+  return sig == SIGHUP || sig == SIGPIPE;
 }
 
 void EndIfRequested() {

@@ -1,21 +1,22 @@
-// Ending on a hangup or a request to terminate: a program may first write what it holds, at its
+// Ending on a hangup or another request to end: a program may first write what it holds, at its
 // next wait, and then end the normal way.
 #pragma once
 
 namespace pc {
 
-// The hook runs after SIGHUP (the terminal was closed) or SIGTERM: not in the signal handler but
-// at the program's next wait for a key, poll or tick, and then the program ends through
+// The hook runs after SIGHUP (the terminal was closed) or any other signal that ends the program
+// from outside (TERM, INT, QUIT, USR1, ALRM, ...): not in the signal handler but at the
+// program's next wait for a key, poll or tick, and then the program ends through
 // Exit(128 + the signal) with the terminal given back. The terminal may be gone by then, so
-// the hook must not wait for keys. While it runs, a SIGTERM ends the program at once; further
-// hangups change nothing. Without a hook both signals end the program at once. nullptr removes
-// the hook.
+// the hook must not wait for keys. While it runs, another request (TERM, INT, ...) ends the
+// program at once; further hangups and broken pipes change nothing. Without a hook these
+// signals end the program at once. nullptr removes the hook.
 using HangupHook = void (*)();
 void SetHangupHook(HangupHook hook);
 
 namespace hangup {
 
-// In the handler of SIGHUP and SIGTERM: true when the signal is left to the next wait (the
+// In the handler of a request to end: true when the signal is left to the next wait (the
 // handler then only wakes it), false when it is to end the program now. Async-signal-safe.
 bool Defer(int sig);
 // At a wait: when a signal was left to it, runs the hook and ends the program.

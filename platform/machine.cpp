@@ -2,6 +2,8 @@
 #include "platform/machine.h"
 
 #include <ini.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <charconv>
@@ -23,6 +25,16 @@ struct Reader {
   std::string dir;    // the profile's directory: relative host paths start there
   std::string error;  // the first problem found
 };
+
+// A profile line may be a megabyte long: an error line quotes what it found in quotes, cut
+// after about sixty characters (not inside a UTF-8 character) and marked "...".
+std::string Quoted(const std::string& text) {
+  constexpr size_t kShown = 60;
+  if (text.size() <= kShown) return '"' + text + '"';
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return '"' + text.substr(0, cut) + "...\"";
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -113,7 +125,7 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     else if (rest == ".readonly")
       ok = ParseBool(v, p.drives[letter].readonly);
     else
-      return r.error = "unknown key \"" + key + "\"", false;
+      return r.error = "unknown key " + Quoted(key), false;
   } else if (key == "dos.version") {
     ok = ParseDosVersion(v, p.dos_version);
   } else if (key == "dos.cwd" || key == "dos.path" || key == "dos.home") {
@@ -154,9 +166,9 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     ok = l == "real" || l == "virtual";
     p.virtual_clock = l == "virtual";
   } else {
-    return r.error = "unknown key \"" + key + "\"", false;
+    return r.error = "unknown key " + Quoted(key), false;
   }
-  if (!ok) r.error = "bad value \"" + v + "\" for " + key;
+  if (!ok) r.error = "bad value " + Quoted(v) + " for " + key;
   return ok;
 }
 
@@ -168,8 +180,10 @@ int OnLine(void* user, const char* section, const char* name, const char* value)
 }
 
 void ApplyDefaults(Profile& p) {
-  if (!p.drives.count('C') || p.drives['C'].host.empty())
+  if (!p.drives.count('C') || p.drives['C'].host.empty()) {
     p.drives['C'].host = (std::filesystem::path(p.home) / "c").string();
+    p.drives['C'].home_c = true;
+  }
   for (auto it = p.drives.begin(); it != p.drives.end();)
     it = it->second.host.empty() ? p.drives.erase(it) : std::next(it);
   if (p.lpt[0].target.empty()) p.lpt[0].target = "spool:" + p.home + "/printed";
@@ -223,6 +237,12 @@ Profile LoadProfile() {
 
 Profile& Machine() {
   return g_machine;
+}
+
+bool WriteProtected(const DriveConfig& drive) {
+  struct stat st {};
+  return drive.readonly || ::access(drive.host.c_str(), W_OK) != 0 ||
+         ::stat(drive.host.c_str(), &st) != 0 || (st.st_mode & 0222) == 0;
 }
 
 uint16_t EquipmentWord(const Profile& p) {

@@ -25,7 +25,13 @@ enum class Adapter {
 struct DriveConfig {
   std::string host;       // host directory that holds the drive's files
   bool readonly = false;  // write-protected disk
+  bool home_c = false;    // drive C in $QVT_HOME/c, named by no profile line
 };
+
+// The drive's disk is write-protected: so marked in the profile, or its host directory cannot
+// be written. A directory without any write permission protects it even from root, who could
+// write it anyway.
+bool WriteProtected(const DriveConfig& drive);
 
 struct PortConfig {
   std::string

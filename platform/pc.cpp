@@ -3,8 +3,11 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/backend.h"
@@ -47,6 +50,25 @@ void ResetDevices() {
   printer::Reset();
   dos::Reset();
   g_last_words.clear();
+}
+
+// The folder of the machine's memory, made when missing, must be a directory of this user's
+// that nobody else may enter: whoever can write there can put a memory of their own in its
+// place for every program of the machine, PRQUEUE's resident as well as QVT.
+bool OwnRunFolder(const std::string& run, std::string& why) {
+  const int made = ::mkdir(run.c_str(), 0700) == 0 ? 0 : errno;
+  struct stat st {};
+  if (::lstat(run.c_str(), &st) != 0) {
+    why = "cannot make " + run + " for the machine's memory: " + std::strerror(made ? made : errno);
+    return false;
+  }
+  const char* wrong = S_ISLNK(st.st_mode)        ? "it is a symbolic link"
+                      : !S_ISDIR(st.st_mode)     ? "it is not a directory"
+                      : st.st_uid != ::geteuid() ? "it belongs to another user"
+                      : (st.st_mode & 077) != 0  ? "other users may use it"
+                                                 : nullptr;
+  if (wrong) why = "will not keep the machine's memory in " + run + ": " + wrong;
+  return wrong == nullptr;
 }
 
 }  // namespace
@@ -99,9 +121,9 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   std::error_code ec;
   std::filesystem::path run = std::filesystem::path(Machine().home) / "run";
   std::filesystem::create_directories(run.parent_path(), ec);
-  ::mkdir(run.c_str(), 0700);
   std::string why;
-  if (!mcb::StartProcess((run / "memory").string(), info.paragraphs, why)) {
+  if (!OwnRunFolder(run.string(), why) ||
+      !mcb::StartProcess((run / "memory").string(), info.paragraphs, why)) {
     std::fprintf(stderr, "%s: %s\n", info.file.c_str(), why.c_str());
     return 1;
   }

@@ -13,9 +13,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The DOS names of the suite's programs and their host binaries beside the running one.
-constexpr const char* kPrograms[][2] = {
-    {"QVT.EXE", "qvt"}, {"PRQUEUE.COM", "prqueue"}, {"CHECKER.EXE", "checker"},
-    {"HELPGEN.EXE", "helpgen"}};
+constexpr const char* kPrograms[][2] = {{"QVT.EXE", "qvt"},
+                                        {"PRQUEUE.COM", "prqueue"},
+                                        {"CHECKER.EXE", "checker"},
+                                        {"HELPGEN.EXE", "helpgen"}};
 
 }  // namespace
 
@@ -32,8 +33,14 @@ void ProvisionDefaultPc() {
   }
   auto drive = profile.drives.find('C');
   if (drive == profile.drives.end()) return;
-  const fs::path dir = fs::path(drive->second.host) / "QVT";
-  fs::create_directories(dir, ec);
+  const DriveConfig& c = drive->second;
+  // The home's own drive C is made with the home. A folder the profile names is a disk the
+  // user puts in: missing, it is a drive without a disk, and a write-protected one is not
+  // written.
+  if (c.home_c && !c.readonly) fs::create_directories(c.host, ec);
+  if (!fs::is_directory(c.host, ec) || WriteProtected(c)) return;
+  const fs::path dir = fs::path(c.host) / "QVT";
+  fs::create_directory(dir, ec);
   if (ec) return;
   for (const fs::directory_entry& file : fs::directory_iterator(shipped, ec)) {
     const fs::path to = dir / file.path().filename();

@@ -24,11 +24,15 @@ struct Held {
 Held g_held;
 
 // Every signal whose default action ends the process, apart from the real-time ones (whose
-// numbers are known only at run time); SIGKILL cannot be caught.
-constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                                 SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
-                                 SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                 SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+// numbers are known only at run time) and SIGKILL, which cannot be caught. A fault of the
+// program itself ends it at once: it cannot go on to its next wait.
+constexpr int kFaults[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// The others come from outside (kill, a timer or limit, a closed terminal or pipe) and end the
+// program by way of its hangup hook, so that it keeps what it holds. SIGXFSZ is ignored while
+// a program runs: a write past the limit fails as on a full disk.
+constexpr int kEndRequests[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2,
+                                SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR};
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
 
@@ -58,7 +62,7 @@ void OnFatal(int sig) {
   ::raise(sig);
 }
 
-// HUP and TERM: a program with a hangup hook ends at its next wait, which is woken here.
+// A request to end: a program with a hangup hook ends at its next wait, which is woken here.
 void OnEndRequest(int sig) {
   if (!hangup::Defer(sig)) {
     OnFatal(sig);
@@ -135,9 +139,9 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::s
   g_held.raw = raw;
   g_held.take = take;
   g_held.give_back = give_back;
-  for (int sig : kFatalSignals)
-    Install(sig, sig == SIGHUP || sig == SIGTERM ? OnEndRequest : OnFatal);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal);
+  for (int sig : kFaults) Install(sig, OnFatal);
+  for (int sig : kEndRequests) Install(sig, OnEndRequest);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEndRequest);
   Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnResume);
   Install(SIGWINCH, OnResize);

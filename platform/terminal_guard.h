@@ -12,8 +12,9 @@ namespace pc::term {
 constexpr char kResized = 'W', kResumed = 'C', kEndRequested = 'E';
 
 // Takes the terminal at fd: raw settings and the take bytes; give_back undoes both (saved
-// holds the settings found). Installs the signal handlers; events go to wake_fd. A hangup or a
-// request to terminate that the program's hangup hook is to answer only wakes the wait.
+// holds the settings found). Installs the signal handlers; events go to wake_fd. A signal that
+// ends the program from outside (a hangup, kill with any signal but KILL) and that the
+// program's hangup hook is to answer only wakes the wait.
 void TakeTerminal(int fd, const termios& saved, const termios& raw, const std::string& take,
                   const std::string& give_back, int wake_fd);
 // Gives the terminal back as it was found (stray input drained) and removes the handlers.

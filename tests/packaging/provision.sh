@@ -66,17 +66,32 @@ done
 
 # The profile's drive C is where the program directory goes.
 other="$work/other"
-mkdir -p "$other/home"
+mkdir -p "$other/home" "$other/drive"
 printf 'drive.C = %s\n' "$other/drive" >"$other/home/machine.ini"
 start "$other/home" "$prefix/bin/qvt"
 files_ok "$other/drive/QVT"
 [ ! -e "$other/home/c" ] || fail "a drive C of the profile elsewhere still got $other/home/c"
+
+# A drive without its disk or with a write-protected one is left as it is: the folder a profile
+# names is never made, a read-only drive never written (not even the default one, nor by root).
+for profile in "drive.C = $work/missing" "drive.C = $work/empty|drive.C.readonly = yes" \
+  "drive.C.readonly = yes" "drive.C = $work/locked"; do
+  rm -rf "$work/drives" "$work/missing" "$work/empty" "$work/locked"
+  mkdir -p "$work/drives" "$work/empty" "$work/locked"
+  chmod 0555 "$work/locked"
+  printf '%s\n' "$profile" | tr '|' '\n' >"$work/drives/machine.ini"
+  start "$work/drives" "$prefix/bin/qvt"
+  [ ! -e "$work/missing" ] || fail "$profile: the missing folder was made"
+  [ -z "$(ls -A "$work/empty")$(ls -A "$work/locked")" ] || fail "$profile: a read-only drive was written"
+  [ ! -e "$work/drives/c/QVT" ] || fail "$profile: the read-only default drive was written"
+done
 
 # A drive C too small for the shipped files: what is there is whole, and nothing is left half
 # copied; once there is room, the next start brings the rest.
 mkdir -p "$work/full" "$work/small"
 printf 'drive.C = %s\n' "$work/full/c" >"$work/small/machine.ini"
 if mount -t tmpfs -o size=64k none "$work/full" 2>/dev/null; then
+  mkdir "$work/full/c"
   start "$work/small" "$prefix/bin/qvt"
   dir="$work/full/c/QVT"
   for file in "$dir"/*; do

@@ -93,6 +93,32 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
   }
 }
 
+// What an error line quotes is cut after sixty characters, never inside a character.
+TEST(Profile, AnErrorQuotesAtMostSixtyCharacters) {
+  const std::string sixty(60, 'k'), long_key(300000, 'k'), long_value(300000, 'v');
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {sixty + " = 1\n", ", line 1: unknown key \"" + sixty + "\""},
+      {long_key + " = 1\n", ", line 1: unknown key \"" + sixty + "...\""},
+      {"sound = " + long_value + "\n",
+       ", line 1: bad value \"" + std::string(60, 'v') + "...\" for sound"},
+      // The 60th and 61st bytes are one character: it goes whole.
+      {"sound = " + std::string(59, 'v') + "\u00e9\u00e9\n",
+       ", line 1: bad value \"" + std::string(59, 'v') + "...\" for sound"},
+  };
+  for (const Case& c : cases) {
+    std::string path = WriteProfile(c.text);
+    try {
+      pc::LoadProfileFile(path, "/tmp/h");
+      ADD_FAILURE() << "accepted: " << c.text.substr(0, 80);
+    } catch (const pc::ProfileError& e) {
+      EXPECT_EQ(std::string(e.what()), path + c.expected);
+    }
+    std::filesystem::remove(path);
+  }
+}
+
 // Host paths may be longer than a line buffer of a few hundred bytes, and far longer than
 // PATH_MAX when they name a path below one.
 TEST(Profile, LongLinesAreReadWhole) {

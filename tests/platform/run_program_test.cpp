@@ -12,9 +12,9 @@
 #include <functional>
 #include <sstream>
 
+#include "full_disk.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "full_disk.h"
 #include "platform/pc.h"
 
 namespace {
@@ -165,12 +165,65 @@ TEST_F(RunProgram, AFileLimitBelowTheMemorySizeStopsWithOneLine) {
 TEST_F(RunProgram, NoRoomForTheMemoryStopsWithOneLine) {
   pctest::FullDisk full(home_ / "run");
   if (!full.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+  fs::permissions(home_ / "run", fs::perms::owner_all);
   Outcome o = Run("", false, ReturnsSeven);
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err, "PROBE.EXE: cannot make the machine's memory " +
                        (home_ / "run/memory").string() +
                        " 655360 bytes long: No space left on device\n");
   EXPECT_FALSE(fs::exists(home_ / "run/memory"));
+}
+
+// The folder of the memory is a directory of this user's that nobody else may use; a program
+// stops with one line at anything else, and leaves it as it is.
+TEST_F(RunProgram, TheMemorysFolderMustBeThisUsersAlone) {
+  const fs::path run = home_ / "run", open_folder = home_ / "open";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"link to an open folder",
+       [&] {
+         fs::create_directory(open_folder);
+         fs::permissions(open_folder, fs::perms::all);
+         fs::create_symlink(open_folder, run);
+       },
+       "it is a symbolic link"},
+      {"folder of mode 0777",
+       [&] {
+         fs::create_directory(run);
+         fs::permissions(run, fs::perms::all);
+       },
+       "other users may use it"},
+      {"folder others may read",
+       [&] {
+         fs::create_directory(run);
+         fs::permissions(run, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+       },
+       "other users may use it"},
+      {"folder of another user",
+       [&] {
+         fs::create_directory(run);
+         fs::permissions(run, fs::perms::owner_all);
+         ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+       },
+       "it belongs to another user"},
+      {"file", [&] { std::ofstream(run) << "memory?"; }, "it is not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(run);
+    fs::remove_all(open_folder);
+    c.make();
+    const fs::file_status before = fs::symlink_status(run);
+    Outcome o = Run("", false, ReturnsSeven);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "PROBE.EXE: will not keep the machine's memory in " + run.string() + ": " +
+                         c.why + "\n");
+    EXPECT_EQ(fs::symlink_status(run).permissions(), before.permissions());
+    EXPECT_FALSE(fs::exists(run / "memory"));
+  }
 }
 
 // The job ends with the program, when no print call is left to hear that it did not arrive.
@@ -212,6 +265,7 @@ TEST_F(RunProgram, TheMemoryFileMustBeARegularFileOfThisUser) {
     SCOPED_TRACE(c.what);
     fs::remove_all(home_ / "run");
     fs::create_directories(home_ / "run");
+    fs::permissions(home_ / "run", fs::perms::owner_all);
     std::ofstream(victim) << "precious";
     if (!c.make()) continue;
     Outcome o = Run("", false, ReturnsSeven);

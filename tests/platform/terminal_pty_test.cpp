@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -281,18 +283,24 @@ bool Gone(pid_t pid) {
   return stat.empty() || stat[0] == "Z";
 }
 
-TEST(TerminalPty, HangupAndTerminateRunTheHookAtTheNextWaitAndEndNormally) {
+// Every signal that ends the program from outside: a hangup, kill with any signal but a fault's,
+// the real-time ones too.
+TEST(TerminalPty, EveryRequestToEndRunsTheHookAtTheNextWaitAndEndsNormally) {
   struct Case {
-    const char* what;
+    std::string what;
     int sig;
     int (*main)();
     int rows, cols;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"hangup at a key wait", SIGHUP, WaitsForKeys, 25, 80},
       {"terminate while polling", SIGTERM, PollsForKeys, 25, 80},
       {"terminate while waiting for ticks", SIGTERM, WaitsForTicks, 25, 80},
       {"hangup while the terminal is too small", SIGHUP, WaitsForKeys, 20, 60},
   };
+  for (int sig : {SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU,
+                  SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX})
+    cases.push_back({strsignal(sig), sig, WaitsForKeys, 25, 80});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_hook = Saves;
@@ -311,25 +319,30 @@ TEST(TerminalPty, HangupAndTerminateRunTheHookAtTheNextWaitAndEndNormally) {
   }
 }
 
-TEST(TerminalPty, WhileTheHookRunsOnlyAnotherTerminateEndsTheProgram) {
-  g_hook = Hangs;
-  g_hook_file = Home("hangs") + "/hooked";
-  std::filesystem::remove(g_hook_file);
-  PtyRun run;
-  ASSERT_TRUE(run.Start(WaitsForKeys, Home("hangs")));
-  ASSERT_TRUE(ShowsGreeting(run));
-  ::kill(run.program, SIGHUP);
-  ASSERT_TRUE(run.ReadUntil([&] { return Contents(g_hook_file) == "hooked\n"; }));
-  // The same hangup once more, as the kernel sends it when the shell has gone.
-  ::kill(run.program, SIGHUP);
-  timespec moment{0, 200000000};
-  ::nanosleep(&moment, nullptr);
-  EXPECT_EQ(run.State(), 'S');
-  ::kill(run.program, SIGTERM);
-  ASSERT_TRUE(run.WaitExit());
-  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.status;
-  EXPECT_FALSE(run.term.altscreen);
-  EXPECT_TRUE(run.SettingsRestored());
+TEST(TerminalPty, WhileTheHookRunsOnlyAnotherRequestToEndEndsTheProgram) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    g_hook = Hangs;
+    g_hook_file = Home("hangs") + "/hooked";
+    std::filesystem::remove(g_hook_file);
+    PtyRun run;
+    ASSERT_TRUE(run.Start(WaitsForKeys, Home("hangs")));
+    ASSERT_TRUE(ShowsGreeting(run));
+    ::kill(run.program, SIGHUP);
+    ASSERT_TRUE(run.ReadUntil([&] { return Contents(g_hook_file) == "hooked\n"; }));
+    // The same hangup once more, as the kernel sends it when the shell has gone, and a pipe
+    // that broke under the hook's writes.
+    ::kill(run.program, SIGHUP);
+    ::kill(run.program, SIGPIPE);
+    timespec moment{0, 200000000};
+    ::nanosleep(&moment, nullptr);
+    EXPECT_EQ(run.State(), 'S');
+    ::kill(run.program, sig);
+    ASSERT_TRUE(run.WaitExit());
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == sig) << run.status;
+    EXPECT_FALSE(run.term.altscreen);
+    EXPECT_TRUE(run.SettingsRestored());
+  }
 }
 
 // Closing the window: the terminal hangs up under the program, the shell dies of it, and the
