@@ -11,8 +11,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cups_server.h"
+#include "platform/errors.h"
 #include "printrun_fixture.h"
 #include "qvt/printer/printer.h"
 #include "tests/pdf_tools.h"
@@ -131,9 +133,10 @@ TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   std::remove(pdf.c_str());
 }
 
-// A job the preview cannot draw reaches no printer and is reported as lost: the first print
-// call after it is told, as after a job a device did not take.
-TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLost) {
+// A job the preview cannot draw reaches no printer and is reported as lost, once: the queue
+// takes jobs, so the port reads ready, and the first byte sent after the lost job is refused
+// with a fault, as after a job a device did not take. The job sent then reaches the printer.
+TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLostAndToldOnce) {
   pc::Machine().lpt[0].render_pdf = true;
   pc::printer::Reset();
   std::string job =
@@ -145,6 +148,21 @@ TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLost) {
   pc::printer::EndIdleJobs(true);
   EXPECT_TRUE(pc::printer::JobLost(0));
   EXPECT_TRUE(server->Jobs(0).empty());
+
+  EXPECT_EQ(qvt::CheckPrinter(), 0);
+  std::vector<int16_t> raised;
+  pc::ScopedErrorHandler handler([&](int16_t code) {
+    raised.push_back(code);
+    return pc::ErrorAction::Retry;
+  });
+  ASSERT_TRUE(pc::printer::DeviceWrite(0, reinterpret_cast<const uint8_t*>(kLabels.data()),
+                                       int32_t(kLabels.size())));
+  EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDeviceFault});
+  EXPECT_FALSE(pc::printer::JobLost(0));
+  pc::printer::EndIdleJobs(true);
+  const std::vector<std::string> jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].rfind("%PDF-", 0), 0u) << "not a PDF";
 }
 
 }  // namespace
