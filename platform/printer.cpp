@@ -135,6 +135,10 @@ Simulated& Sim(int port) {
   return g_ports.at(size_t(port)).target.sim;
 }
 
+void ForgetCachedStatus() {
+  CupsForgetStatus();
+}
+
 void Reset() {
   CupsReset();
   for (size_t i = 0; i < g_ports.size(); ++i) {

@@ -40,6 +40,9 @@ struct Simulated {
   std::string received;
 };
 Simulated& Sim(int port);
+// Forgets the state the CUPS queues last reported, so that the next status look asks the
+// server: a test that changes a queue sees the change at once.
+void ForgetCachedStatus();
 
 void Reset();
 

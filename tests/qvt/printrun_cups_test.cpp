@@ -45,8 +45,6 @@ class CupsPrintRun : public qvttest::PrintRunTest {
     server.reset();
     PrintRunTest::TearDown();
   }
-  // The queue's state is asked at most once a second: this waits until a change is seen.
-  static void LetTheStatusAge() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
   static std::string StateRow() { return Text(25, 43, int(qvt::UiText[133].size())); }
 
   std::unique_ptr<qvttest::CupsServer> server;
@@ -64,7 +62,7 @@ TEST_F(CupsPrintRun, AStoppedQueueIsAPrinterNotReady) {
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[133]);
   ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsdisable", "LABELS"}), 0);
-  LetTheStatusAge();
+  pc::printer::ForgetCachedStatus();  // the port asks the server again at once
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[134]);
   Answer("c");
@@ -75,7 +73,7 @@ TEST_F(CupsPrintRun, AStoppedQueueIsAPrinterNotReady) {
   // A queue that takes no jobs is not ready either, even while its printer is.
   ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsenable", "LABELS"}), 0);
   ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsreject", "LABELS"}), 0);
-  LetTheStatusAge();
+  pc::printer::ForgetCachedStatus();  // the port asks the server again at once
   EXPECT_NE(qvt::CheckPrinter(), 0);
   EXPECT_TRUE(server->Jobs(0).empty());
 }
@@ -90,7 +88,7 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   EXPECT_EQ(qvt::MsgNum, 0);
   server->Stop();
   pc::printer::EndIdleJobs(true);
-  LetTheStatusAge();
+  pc::printer::ForgetCachedStatus();  // the port asks the server again at once
   EXPECT_NE(qvt::CheckPrinter(), 0);
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[134]);
