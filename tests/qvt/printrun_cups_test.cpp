@@ -86,9 +86,14 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   Answer("c", {"", "3"});
   EXPECT_TRUE(Print());
   EXPECT_EQ(qvt::MsgNum, 0);
+  pc::printer::ForgetCachedStatus();
+  ASSERT_EQ(qvt::CheckPrinter(), 0);  // the port keeps the queue's answer: ready
   server->Stop();
   pc::printer::EndIdleJobs(true);
-  pc::printer::ForgetCachedStatus();  // the port asks the server again at once
+  // The kept answer still says ready (unless stopping took the second it lasts): the held job
+  // alone makes the port not ready.
+  EXPECT_NE(qvt::CheckPrinter(), 0);
+  pc::printer::ForgetCachedStatus();
   EXPECT_NE(qvt::CheckPrinter(), 0);
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[134]);
@@ -97,8 +102,9 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   ASSERT_TRUE(server->Start());
   bool ready = false;
   for (int i = 0; i < 100 && !ready; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pc::printer::ForgetCachedStatus();
     ready = qvt::CheckPrinter() == 0;
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(ready);
   EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kLabels});
