@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/printer_cups.h"
 
@@ -154,6 +155,10 @@ uint8_t TargetStatus(const Target& t) {
 
 bool TargetAccept(Target& t, uint8_t byte) {
   if (t.kind == Target::Kind::Sim) {
+    if (t.sim.received.size() >= Simulated::kMostReceived)
+      throw std::length_error("the simulated printer has taken " +
+                              std::to_string(Simulated::kMostReceived) +
+                              " bytes: a print loop that does not end?");
     t.sim.received += char(byte);
     if (t.sim.paper_out_after > 0) --t.sim.paper_out_after;
     return true;

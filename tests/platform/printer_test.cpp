@@ -148,6 +148,16 @@ TEST_F(PrinterPort, DeviceWriteRaisesThePrintersError) {
   }
 }
 
+// A print loop that does not end fails at once, not when the memory runs out.
+TEST_F(PrinterPort, TheSimulatedPrinterStopsALoopThatNeverEnds) {
+  Attach("sim");
+  Sim(0).received.assign(Simulated::kMostReceived - 1, 'x');
+  ASSERT_TRUE(Write("y"));
+  EXPECT_EQ(Sim(0).received.size(), Simulated::kMostReceived);
+  EXPECT_THROW(Write("z"), std::length_error);
+  EXPECT_EQ(Sim(0).received.size(), Simulated::kMostReceived);
+}
+
 TEST_F(PrinterPort, RetrySendsWhatWasNotAcceptedOnce) {
   Attach("sim");
   Sim(0).paper_out_after = 2;
