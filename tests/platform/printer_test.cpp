@@ -189,8 +189,8 @@ TEST_F(PrinterPort, FailedSpoolIsTriedAgainOnRetry) {
 }
 
 // A job under a block is written out only when it ends, outside any print call. If it does not
-// reach the target, the port shows a fault from then on and the next byte sent is refused with
-// it; the byte after that tries the target again.
+// reach the target, the port shows a fault while the target takes nothing, and the next byte
+// sent is refused with it; the byte after that tries the target again.
 TEST_F(PrinterPort, AJobThatIsNotWrittenOutIsReported) {
   FullDisk full(dir_ / "full");
   struct Case {
