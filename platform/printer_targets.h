@@ -41,7 +41,7 @@ Target ParseTarget(const std::string& text);
 uint8_t TargetStatus(const Target& t);
 // Hands one byte to a ready target, opening its job with the first byte. False when the
 // target could not take it (TargetStatus then tells why), and once for the first byte after a
-// job that was lost.
+// job that was lost (the target may read ready then).
 bool TargetAccept(Target& t, uint8_t byte);
 // Writes out what is pending and closes the job's file (for a spool, the job's own file). A job
 // that does not reach the target whole is lost: the target reports a fault until it takes
