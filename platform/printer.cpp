@@ -66,8 +66,9 @@ int16_t ErrorFor(uint8_t status) {
 uint8_t Status(int port) {
   Port* p = Installed(port);
   if (!p) return 0;
-  // A program that prints only while the status says ready (the print queue) would otherwise
-  // never see a job that stopped on a full disk go on.
+  // A program that prints only while the status says ready (the print queue, a print run)
+  // would otherwise never see a job that stopped on a full disk go on, nor the port read
+  // ready again after a job was lost there.
   TargetRetry(p->target);
   return TargetStatus(p->target);
 }
@@ -82,7 +83,12 @@ uint8_t PrintChar(int port, uint8_t byte) {
   if (!(status & kNotBusy)) return status | kTimeout;
   // A failed write is tried again: the disk or the device may be back.
   if (status != kReady && !p->target.failed) return status;
-  if (!TargetAccept(p->target, byte)) return TargetStatus(p->target);
+  // A refused byte never reads as taken: the target may be ready again already when the byte
+  // was refused to tell of a lost job.
+  if (!TargetAccept(p->target, byte)) {
+    const uint8_t now = TargetStatus(p->target);
+    return now == kReady ? kFault : now;
+  }
   p->in_job = true;
   p->last_byte = clock::Serial();
   return kReady;
@@ -127,6 +133,10 @@ bool JobLost(int port) {
 
 Simulated& Sim(int port) {
   return g_ports.at(size_t(port)).target.sim;
+}
+
+void ForgetCachedStatus() {
+  CupsForgetStatus();
 }
 
 void Reset() {

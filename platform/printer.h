@@ -2,6 +2,7 @@
 // Port numbers are 0-based (0 = LPT1), as the BIOS counts them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,14 +33,20 @@ int64_t NextJobEnd();
 bool JobLost(int port);
 
 // The simulated target of a test ("sim" in the profile): its status and faults, and the bytes
-// it received.
+// it received. A print loop that never ends would fill the memory before anything failed, so
+// the printer throws std::length_error rather than take more than kMostReceived bytes, far
+// more than any test prints.
 struct Simulated {
+  static constexpr size_t kMostReceived = size_t(16) << 20;
   bool offline = false;
   long paper_out_after = -1;  // bytes until the paper runs out; -1 never
   bool fault = false;
   std::string received;
 };
 Simulated& Sim(int port);
+// Forgets the state the CUPS queues last reported, so that the next status look asks the
+// server: a test that changes a queue sees the change at once.
+void ForgetCachedStatus();
 
 void Reset();
 

@@ -115,6 +115,10 @@ bool CupsEndJob(const std::string& name, const std::string& bytes, bool render_p
   return true;
 }
 
+void CupsForgetStatus() {
+  for (auto& [name, q] : g_queues) q.asked = false;
+}
+
 void CupsReset() {
   g_queues.clear();
 }

@@ -16,6 +16,8 @@ uint8_t CupsStatus(const std::string& queue);
 // the server cannot take is kept and submitted again as soon as the queue reads ready. False
 // only when the job could not be drawn: it is lost.
 bool CupsEndJob(const std::string& queue, const std::string& bytes, bool render_pdf);
+// Forgets every queue's cached state, keeping its held jobs: the next status look asks.
+void CupsForgetStatus();
 // Forgets every queue's state and held jobs, as at a fresh start of the machine.
 void CupsReset();
 

@@ -2,12 +2,15 @@
 #include "platform/printer_targets.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/printer_cups.h"
 
@@ -55,6 +58,58 @@ bool WritePending(Target& t) {
   return true;
 }
 
+// Whether the disk under an open file or folder has room for another byte; root may use the
+// blocks kept back for it.
+bool HasRoom(int fd) {
+  struct statvfs disk;
+  if (::fstatvfs(fd, &disk) != 0) return false;
+  return (::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) > 0;
+}
+
+// Whether what path names, opened as for a job, would take bytes now: a device answers a write
+// of nothing with its own state (/dev/full refuses it), a file on a disk takes them while the
+// disk has room.
+bool OpenTakesBytes(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool takes = ::write(fd, "", 0) == 0 && ::fstat(fd, &st) == 0;
+  if (takes && S_ISREG(st.st_mode)) takes = HasRoom(fd);
+  ::close(fd);
+  return takes;
+}
+
+// Whether a new file could be written in the folder, or in the nearest folder above it that is
+// there when it is not yet (it is made with the first job).
+bool FolderTakesFiles(std::filesystem::path dir) {
+  std::error_code ec;
+  while (!dir.empty() && !std::filesystem::exists(dir, ec)) dir = dir.parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool takes = HasRoom(fd);
+  ::close(fd);
+  return takes;
+}
+
+// Whether the target would take the bytes of a job now, asked without writing any.
+bool TakesBytes(const Target& t) {
+  std::error_code ec;
+  switch (t.kind) {
+    case Target::Kind::Spool:
+      return FolderTakesFiles(t.path);
+    case Target::Kind::File:
+      if (!std::filesystem::exists(t.path, ec))
+        return FolderTakesFiles(std::filesystem::path(t.path).parent_path());
+      return OpenTakesBytes(t.path, O_WRONLY | O_APPEND);
+    case Target::Kind::Device:
+      return OpenTakesBytes(t.path, O_WRONLY | O_APPEND | O_NOCTTY);
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 Target ParseTarget(const std::string& text) {
@@ -100,6 +155,10 @@ uint8_t TargetStatus(const Target& t) {
 
 bool TargetAccept(Target& t, uint8_t byte) {
   if (t.kind == Target::Kind::Sim) {
+    if (t.sim.received.size() >= Simulated::kMostReceived)
+      throw std::length_error("the simulated printer has taken " +
+                              std::to_string(Simulated::kMostReceived) +
+                              " bytes: a print loop that does not end?");
     t.sim.received += char(byte);
     if (t.sim.paper_out_after > 0) --t.sim.paper_out_after;
     return true;
@@ -135,7 +194,8 @@ void TargetEndJob(Target& t) {
 }
 
 void TargetRetry(Target& t) {
-  if (t.failed && t.fd >= 0) t.failed = !WritePending(t);
+  if (!t.failed) return;
+  t.failed = t.fd >= 0 ? !WritePending(t) : !TakesBytes(t);
 }
 
 }  // namespace pc::printer

@@ -24,12 +24,12 @@ constexpr uint8_t kOutOfPaper = kNotBusy | kPaperOut | kSelected | kIoError;
 struct Target {
   enum class Kind { None, Spool, File, Device, Cups, Sim };
   Kind kind = Kind::None;
-  std::string path;     // spool directory, file, device or CUPS queue
+  std::string path;         // spool directory, file, device or CUPS queue
   bool render_pdf = false;  // a CUPS queue gets the job drawn as a PDF
-  int fd = -1;          // the open job's file; -1 between jobs
-  std::string pending;  // accepted bytes not yet written to fd
-  bool failed = false;  // the last open or write failed: the port reports a fault
-  bool lost = false;    // the last job did not reach the target whole; no byte has heard of it
+  int fd = -1;              // the open job's file; -1 between jobs
+  std::string pending;      // accepted bytes not yet written to fd
+  bool failed = false;      // the last open or write failed: the port reports a fault
+  bool lost = false;        // the last job did not reach the target whole; no byte has heard of it
   Simulated sim;
 };
 
@@ -41,15 +41,16 @@ Target ParseTarget(const std::string& text);
 uint8_t TargetStatus(const Target& t);
 // Hands one byte to a ready target, opening its job with the first byte. False when the
 // target could not take it (TargetStatus then tells why), and once for the first byte after a
-// job that was lost.
+// job that was lost (the target may read ready then).
 bool TargetAccept(Target& t, uint8_t byte);
 // Writes out what is pending and closes the job's file (for a spool, the job's own file). A job
-// that does not reach the target whole is lost: the target reports a fault until a write
-// succeeds again.
+// that does not reach the target whole is lost: the target reports a fault until it takes
+// bytes again.
 void TargetEndJob(Target& t);
-// A job whose last write failed writes its pending bytes again, so that whoever asks for the
-// status sees the fault go once its cause has. Without an open job the fault stays until the
-// next byte is sent.
+// A target whose last open or write failed is tried again, so that whoever asks for the status
+// sees the fault go once its cause has: an open job writes its pending bytes again; without
+// one, the target is asked whether it would take bytes (a disk with room, a device that takes
+// a write). A lost job stays to be told to the sender of the next byte.
 void TargetRetry(Target& t);
 
 }  // namespace pc::printer

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "full_disk.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
@@ -21,7 +22,6 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
-#include "full_disk.h"
 
 namespace {
 
@@ -148,6 +148,16 @@ TEST_F(PrinterPort, DeviceWriteRaisesThePrintersError) {
   }
 }
 
+// A print loop that does not end fails at once, not when the memory runs out.
+TEST_F(PrinterPort, TheSimulatedPrinterStopsALoopThatNeverEnds) {
+  Attach("sim");
+  Sim(0).received.assign(Simulated::kMostReceived - 1, 'x');
+  ASSERT_TRUE(Write("y"));
+  EXPECT_EQ(Sim(0).received.size(), Simulated::kMostReceived);
+  EXPECT_THROW(Write("z"), std::length_error);
+  EXPECT_EQ(Sim(0).received.size(), Simulated::kMostReceived);
+}
+
 TEST_F(PrinterPort, RetrySendsWhatWasNotAcceptedOnce) {
   Attach("sim");
   Sim(0).paper_out_after = 2;
@@ -179,8 +189,8 @@ TEST_F(PrinterPort, FailedSpoolIsTriedAgainOnRetry) {
 }
 
 // A job under a block is written out only when it ends, outside any print call. If it does not
-// reach the target, the port shows a fault from then on and the next byte sent is refused with
-// it; the byte after that tries the target again.
+// reach the target, the port shows a fault while the target takes nothing, and the next byte
+// sent is refused with it; the byte after that tries the target again.
 TEST_F(PrinterPort, AJobThatIsNotWrittenOutIsReported) {
   FullDisk full(dir_ / "full");
   struct Case {
@@ -213,6 +223,54 @@ TEST_F(PrinterPort, AJobThatIsNotWrittenOutIsReported) {
     EXPECT_EQ(Status(0), 0x98);
   }
   if (!full.mounted) GTEST_SKIP() << "no small filesystem could be mounted: only the device tried";
+}
+
+// A job lost at its target leaves the port not ready for as long as the target takes nothing.
+// Once it takes bytes again, the next look at the status finds the port ready; the next byte
+// is refused once to tell of the lost job, and the job sent after it is written whole.
+TEST_F(PrinterPort, APortWhoseJobWasLostReadsReadyOnceItsTargetTakesBytes) {
+  struct Case {
+    const char* what;
+    std::string target;   // on the full disk at full, or a device
+    std::string written;  // where the next job lands, under full; empty: nothing can take it
+    bool make_file;       // a device: target is never created
+  } cases[] = {
+      {"file on a full disk", "file:out.prn", "out.prn", false},
+      {"device that is a file on a full disk", "device:lp0", "lp0", true},
+      {"spool on a full disk", "spool:spool", "spool/JOB00002.PRN", false},
+      {"device that takes nothing", "device:/dev/full", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullDisk full(dir_ / ("full-" + std::to_string(&c - cases)));
+    if (!full.mounted) GTEST_SKIP() << "no small filesystem could be mounted here";
+    std::string target = c.target;
+    if (target.find(":/") == std::string::npos)
+      target.insert(target.find(':') + 1, full.dir.string() + "/");
+    if (c.make_file) std::ofstream(full.dir / c.written);
+    Attach(target);
+    ASSERT_TRUE(Write("lost label"));
+    EndIdleJobs(true);
+    ASSERT_TRUE(JobLost(0));
+    EXPECT_EQ(Status(0), 0x98);
+    EXPECT_EQ(Status(0), 0x98);  // asked again, the target still takes nothing
+    if (c.written.empty()) continue;
+
+    fs::remove(full.dir / "FILL");
+    EXPECT_EQ(Status(0), 0x90);
+    EXPECT_TRUE(JobLost(0));  // still to be told
+    std::vector<int16_t> raised;
+    pc::ScopedErrorHandler handler([&](int16_t code) {
+      raised.push_back(code);
+      return pc::ErrorAction::Retry;
+    });
+    EXPECT_TRUE(Write("next label"));
+    EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDeviceFault});
+    EndIdleJobs(true);
+    EXPECT_FALSE(JobLost(0));
+    EXPECT_EQ(Status(0), 0x90);
+    EXPECT_EQ(Contents(full.dir / c.written), "next label");
+  }
 }
 
 TEST_F(PrinterPort, SpoolMakesAFileForEveryJob) {

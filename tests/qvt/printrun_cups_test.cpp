@@ -11,8 +11,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cups_server.h"
+#include "platform/errors.h"
 #include "printrun_fixture.h"
 #include "qvt/printer/printer.h"
 #include "tests/pdf_tools.h"
@@ -43,8 +45,6 @@ class CupsPrintRun : public qvttest::PrintRunTest {
     server.reset();
     PrintRunTest::TearDown();
   }
-  // The queue's state is asked at most once a second: this waits until a change is seen.
-  static void LetTheStatusAge() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
   static std::string StateRow() { return Text(25, 43, int(qvt::UiText[133].size())); }
 
   std::unique_ptr<qvttest::CupsServer> server;
@@ -62,7 +62,7 @@ TEST_F(CupsPrintRun, AStoppedQueueIsAPrinterNotReady) {
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[133]);
   ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsdisable", "LABELS"}), 0);
-  LetTheStatusAge();
+  pc::printer::ForgetCachedStatus();  // the port asks the server again at once
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[134]);
   Answer("c");
@@ -73,7 +73,7 @@ TEST_F(CupsPrintRun, AStoppedQueueIsAPrinterNotReady) {
   // A queue that takes no jobs is not ready either, even while its printer is.
   ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsenable", "LABELS"}), 0);
   ASSERT_EQ(qvttest::CupsServer::Run({"/usr/sbin/cupsreject", "LABELS"}), 0);
-  LetTheStatusAge();
+  pc::printer::ForgetCachedStatus();  // the port asks the server again at once
   EXPECT_NE(qvt::CheckPrinter(), 0);
   EXPECT_TRUE(server->Jobs(0).empty());
 }
@@ -86,9 +86,14 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   Answer("c", {"", "3"});
   EXPECT_TRUE(Print());
   EXPECT_EQ(qvt::MsgNum, 0);
+  pc::printer::ForgetCachedStatus();
+  ASSERT_EQ(qvt::CheckPrinter(), 0);  // the port keeps the queue's answer: ready
   server->Stop();
   pc::printer::EndIdleJobs(true);
-  LetTheStatusAge();
+  // The kept answer still says ready (unless stopping took the second it lasts): the held job
+  // alone makes the port not ready.
+  EXPECT_NE(qvt::CheckPrinter(), 0);
+  pc::printer::ForgetCachedStatus();
   EXPECT_NE(qvt::CheckPrinter(), 0);
   qvt::ShowPrinterState(qvt::AttrText);
   EXPECT_EQ(StateRow(), qvt::UiText[134]);
@@ -97,8 +102,9 @@ TEST_F(CupsPrintRun, AJobTheServerMissedIsPrintedWhenItIsBack) {
   ASSERT_TRUE(server->Start());
   bool ready = false;
   for (int i = 0; i < 100 && !ready; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pc::printer::ForgetCachedStatus();
     ready = qvt::CheckPrinter() == 0;
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(ready);
   EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kLabels});
@@ -131,9 +137,10 @@ TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   std::remove(pdf.c_str());
 }
 
-// A job the preview cannot draw reaches no printer and is reported as lost: the first print
-// call after it is told, as after a job a device did not take.
-TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLost) {
+// A job the preview cannot draw reaches no printer and is reported as lost, once: the queue
+// takes jobs, so the port reads ready, and the first byte sent after the lost job is refused
+// with a fault, as after a job a device did not take. The job sent then reaches the printer.
+TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLostAndToldOnce) {
   pc::Machine().lpt[0].render_pdf = true;
   pc::printer::Reset();
   std::string job =
@@ -145,6 +152,21 @@ TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLost) {
   pc::printer::EndIdleJobs(true);
   EXPECT_TRUE(pc::printer::JobLost(0));
   EXPECT_TRUE(server->Jobs(0).empty());
+
+  EXPECT_EQ(qvt::CheckPrinter(), 0);
+  std::vector<int16_t> raised;
+  pc::ScopedErrorHandler handler([&](int16_t code) {
+    raised.push_back(code);
+    return pc::ErrorAction::Retry;
+  });
+  ASSERT_TRUE(pc::printer::DeviceWrite(0, reinterpret_cast<const uint8_t*>(kLabels.data()),
+                                       int32_t(kLabels.size())));
+  EXPECT_EQ(raised, std::vector<int16_t>{pc::kErrDeviceFault});
+  EXPECT_FALSE(pc::printer::JobLost(0));
+  pc::printer::EndIdleJobs(true);
+  const std::vector<std::string> jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].rfind("%PDF-", 0), 0u) << "not a PDF";
 }
 
 }  // namespace
