@@ -149,6 +149,22 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
   return true;
 }
 
+// The printer's initialisation. A device error in it (also the one that tells of a job the
+// port lost before) would let the labels go out in whatever format the printer was left in,
+// so the run pauses as it does for a label line and, after Enter, sends the whole set-up again;
+// false after Esc, with the run cancelled.
+bool SetUpPrinter(const LabelFormatRecord& run, int16_t text_length) {
+  while (PrinterSetup(PrintChannel, run, text_length) != 0) {
+    ShowPrinterState(AttrText);
+    PausePrint();
+    if (KeyCode == kEsc) {
+      MsgNum = kMsgCancelled;
+      return false;
+    }
+  }
+  return true;
+}
+
 // Everything from the checks to the end of the job; the message is posted on the way. True
 // when the whole job went out.
 bool PrintLabels() {
@@ -174,7 +190,7 @@ bool PrintLabels() {
   Job job = MakeJob(marked, run.Copies);
   const PagePlan plan = PrinterType == 1 ? PlanPages(run, job.labels) : PagePlan{};
   const bool channel_ready = PrintChannel != 0;
-  if (channel_ready) PrinterSetup(PrintChannel, run, plan.text_length);
+  if (channel_ready && !SetUpPrinter(run, plan.text_length)) return false;
   DrawButton(kPrintButton, AttrField);
   const bool finished = PrintRows(job, run, channel_ready);
   if (PrinterType == 1 && plan.page_full && finished) SendToPrinter(PrintChannel, kFormFeed);

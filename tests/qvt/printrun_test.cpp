@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "printrun_fixture.h"
 #include "qvt/app/startup.h"
 #include "qvt/printer/channel.h"
+#include "refusing_disk.h"
 
 namespace {
 
@@ -200,6 +203,58 @@ TEST_F(PrintRun, EscInThePauseBoxAfterAFaultCancelsWithoutAFormFeed) {
   EXPECT_EQ(Received(), kEpsonSetup + "Ann");
   EXPECT_TRUE(Showing(7));
   EXPECT_EQ(Text(12, 43, 10), std::string(10, ' '));  // the box is closed
+}
+
+// A fault in the printer's set-up pauses the run as one in a label line does; Enter sends the
+// whole set-up again before the labels, so none goes out in the printer's own format.
+TEST_F(PrintRun, AFaultInTheSetUpPausesAndEnterSendsItWholeAgain) {
+  OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
+  Answer("c", {"", "1"});
+  script->Pause(50).Type("\r");
+  Printer().paper_out_after = 3;
+  bool paused = false;
+  OnKey([&](const pc::kbd::KeyEvent&) {
+    if (!PauseBoxShown()) return;
+    paused = true;
+    Printer().paper_out_after = -1;
+  });
+  EXPECT_TRUE(Print());
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(Received(), kEpsonSetup.substr(0, 3) + kEpsonSetup + "Ann Lee\r\n1 Elm St\r\n");
+  EXPECT_EQ(qvt::MsgNum, 0);
+}
+
+// A job lost on a full disk is told to the next run by a fault on its first byte: that run
+// pauses before its set-up and, once the user has made room and pressed Enter, its file holds
+// the whole set-up and the labels.
+TEST_F(PrintRun, TheRunAfterAJobLostOnAFullDiskPausesAndThenPrintsWhole) {
+  qvttest::SmallDisk disk;
+  const std::filesystem::path dir = drive_c.parent_path() / (drive_c.filename().string() + "-full");
+  QVT_MOUNT_SMALL_DISK_OR_SKIP(disk, dir);
+  const std::filesystem::path file = dir / "labels.prn";
+  pc::Machine().lpt[0].target = "file:" + file.string();
+  pc::printer::Reset();
+  OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
+  disk.Fill();
+  Answer("c", {"", "1"});
+  EXPECT_TRUE(Print());
+  pc::printer::EndIdleJobs(true);
+  ASSERT_TRUE(pc::printer::JobLost(0));
+
+  disk.Free();
+  std::filesystem::resize_file(file, 0);
+  Answer("c", {"", "1"});
+  script->Pause(50).Type("\r");
+  bool paused = false;
+  OnKey([&](const pc::kbd::KeyEvent&) { paused = paused || PauseBoxShown(); });
+  EXPECT_TRUE(Print());
+  pc::printer::EndIdleJobs(true);
+  EXPECT_TRUE(paused);
+  EXPECT_FALSE(pc::printer::JobLost(0));
+  EXPECT_EQ(qvt::MsgNum, 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(written, kEpsonSetup + "Ann Lee\r\n1 Elm St\r\n");
 }
 
 // A real printer device that takes nothing: once the port's block of 4096 bytes cannot be
