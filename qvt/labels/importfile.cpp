@@ -236,7 +236,7 @@ bool DiskRefusal(int16_t code) {
 // left, when either could not be put in place.
 bool InstallLabelFile() {
   const std::string base = LabelDir + LabelName;
-  if (!WriteIndex()) {
+  if (!WriteIndex(false)) {
     pc::dos::Delete(ScratchName());
     return false;
   }

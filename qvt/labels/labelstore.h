@@ -20,8 +20,9 @@ bool CheckDataFile();
 bool LoadIndex();
 // Writes the index from memory; the new index replaces the old one only when it is complete
 // on disk, so an interruption leaves the old index. False when the old index stays: the disk
-// refused the new one (WriteFailureMessage says why).
-bool WriteIndex();
+// refused the new one (WriteFailureMessage says why). Each entry's address has one blank after
+// it, as an index rewritten as a whole has; the first index of an imported file has none.
+bool WriteIndex(bool trailing_blank = true);
 // The message for the refused write that made a writer of the label file give up, from the
 // error raised last: 14 the disk is full, 39 it is write-protected, 16 a file or directory
 // that may not be changed.

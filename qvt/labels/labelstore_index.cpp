@@ -114,7 +114,7 @@ std::string IndexScratchName() {
   return LabelDir + "$-KURO-$.$IX";
 }
 
-bool WriteIndex() {
+bool WriteIndex(bool trailing_blank) {
   // The new index is written in full under a scratch name, made to reach the disk and only
   // then put in the old one's place in one rename, so the index file is always one that opens.
   // A disk that refuses any of it leaves the old index and no scratch file, for the caller to
@@ -126,8 +126,8 @@ bool WriteIndex() {
   bool written = WriteLine(kSlotIndex, IndexHeaderLine());
   int16_t count = std::clamp<int16_t>(RecordCount, 0, int16_t(IndexKeys.size() - 1));
   for (int16_t n = 1; written && n <= count && size_t(n) < IndexAddresses.size(); ++n)
-    written = WriteLine(kSlotIndex,
-                        IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)], true));
+    written = WriteLine(kSlotIndex, IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)],
+                                                   trailing_blank));
   written = written && pc::dos::Commit(SlotHandle(kSlotIndex));
   FileClose(kSlotIndex);
   if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return true;
