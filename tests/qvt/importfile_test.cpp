@@ -49,12 +49,13 @@ struct Label {
 struct LabelFile {
   std::string data, index;
 };
-// The data file and index of the labels, in the order of the text file.
+// The data file and index of the labels, in the order of the text file; the first index of an
+// imported file has no blank after an address.
 LabelFile Expected(const std::vector<Label>& labels) {
   LabelFile f{kFileHeader + "\r\n", ""};
   for (const Label& l : labels) {
     f.data += ".@A" + l.counts + "000000\r\n";
-    f.index += "\"" + l.key + "\", " + std::to_string(f.data.size() + 1) + " \r\n";
+    f.index += "\"" + l.key + "\", " + std::to_string(f.data.size() + 1) + "\r\n";
     for (const std::string& line : l.lines) f.data += line + "\r\n";
   }
   char head[32];
@@ -524,6 +525,36 @@ TEST_F(Import, ARefusingDiskIsReportedAndLeavesNoFile) {
   EXPECT_EQ(Message(), MessageText(16));
   EXPECT_FALSE(fs::exists(Host("LABELS/NEW.LBL")));
   EXPECT_FALSE(fs::exists(Host("LABELS/NEW.IDX")));
+}
+
+// The index is in place and only the data file's rename is refused: a file or directory of
+// the new name that another program made while the import ran. The new index goes again, so
+// the name holds nothing of the import, and what the other program made stays as it was.
+TEST_F(Import, WhenOnlyTheDataFileCannotTakeItsNameItsIndexGoesToo) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a read-only file",
+       [this] {
+         WriteFile("QVT/NEW.LBL", "theirs\r\n");
+         fs::permissions(Host("QVT/NEW.LBL"),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"a directory", [this] { fs::create_directories(Host("QVT/NEW.LBL")); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    on_key = [&](const pc::kbd::KeyEvent& key) {
+      if ((key.word & 0xFF) == 'Y') c.make();
+    };
+    ASSERT_TRUE(ImportText(".@ANN\nAnn\n.@BOB\nBob\n")) << c.what;
+    EXPECT_EQ(Message(), MessageText(16)) << c.what;
+    EXPECT_EQ(Present(Host("QVT")), std::vector<std::string>{"NEW.LBL"}) << c.what;
+    if (fs::is_regular_file(Host("QVT/NEW.LBL"))) {
+      EXPECT_EQ(ReadFile("QVT/NEW.LBL"), "theirs\r\n") << c.what;
+    }
+  }
 }
 
 TEST_F(Import, RefusesADiskWithLessRoomThanTheTextFileAndSomeToSpare) {
