@@ -24,6 +24,19 @@ void PackLabelFile();
 // cut short at any point (packfile.cpp tells how); nothing happens to a file without one.
 // False when the disk refused it: the data file and the index may not belong together.
 bool FinishCutShortPack();
+// Writes the selected file anew as a pair with the pack's safety (packfile.cpp): write_lines
+// writes the new data file's lines into the scratch slot, and the index in memory, whose
+// addresses are then those of the new data file, is written with it. The caller holds the
+// file's lock. 0 when the new pair is in place; else the message of the refusal, and the old
+// pair stands.
+int16_t RewriteLabelFile(bool (*write_lines)());
+// After IndexFindsItsRecords refused the selected file (message 12): when its line ends were
+// changed from CR LF (to LF by a Linux editor, say) and the index finds every record in the
+// CR LF form of the data file, asks whether to write the pair in that form again and does so
+// on yes. True when the file now opens, its index loaded; false with the message that says why
+// not (12 as before, 7 when answered no, or that of a refused write). The caller holds the
+// file's lock.
+bool RestoreLineEnds();
 // Writes a new label file from the labels of a text file; the selection stays as it was.
 void ImportTextFile();
 // The import itself: the labels of the text file, in their order there, become the label file

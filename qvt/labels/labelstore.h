@@ -18,6 +18,11 @@ bool CheckDataFile();
 // Reads the index into memory; false (message 12 shown, both files closed) when the index is
 // damaged or empty: the caller leaves the record screen.
 bool LoadIndex();
+// Whether every address of the index in memory is that of a record (AtRecordHeader), as the
+// labels are read, printed and packed through them; false, with message 12 shown, both files
+// closed and the index not loaded, when one is not: the caller leaves the record screen, or
+// the command, before anything is written.
+bool IndexFindsItsRecords();
 // Writes the index from memory; the new index replaces the old one only when it is complete
 // on disk, so an interruption leaves the old index. False when the old index stays: the disk
 // refused the new one (WriteFailureMessage says why). Each entry's address has one blank after
@@ -41,6 +46,10 @@ bool WriteRecord(int16_t slot, const std::string& header, int16_t lines);
 // Writes the status letter into the header of the record at the address; false when there is
 // no record header there or the disk refused the letter.
 bool SetRecordStatus(char letter, int32_t address);
+// Whether a record's body begins at the address: a record header line with its CR LF stands
+// just before it, at the start of a line. An index whose address is not one belongs to another
+// data file, or to this one before its line ends were changed.
+bool AtRecordHeader(int32_t address);
 std::string ReadRecordHeader(int32_t address);
 // Loads record n into the line fields (form fields 8-17); sets OverflowFlag and message 13 and
 // shows what does not fit when the record is wider or longer than the current format.

@@ -98,6 +98,19 @@ bool LoadIndex() {
   return true;
 }
 
+bool IndexFindsItsRecords() {
+  const int16_t count = std::clamp<int16_t>(RecordCount, 0, int16_t(IndexAddresses.size() - 1));
+  for (int16_t n = 1; n <= count; ++n) {
+    if (AtRecordHeader(int32_t(std::abs(int64_t(IndexAddresses[size_t(n)]))))) continue;
+    MsgNum = kMsgIndexDamaged;
+    FileClose(kSlotIndex);
+    FileClose(kSlotData);
+    IndexLoaded = false;
+    return false;
+  }
+  return true;
+}
+
 std::string IndexHeaderLine() {
   return VersionTag + ThreeDigits(RecordCount) + ThreeDigits(SupersededCount) +
          ThreeDigits(DeletedCount) + "000000";
