@@ -16,6 +16,7 @@
 #include "qvt/app/startup.h"
 #include "qvt/state/state.h"
 #include "records_fixture.h"
+#include "refusing_disk.h"
 #include "screen_reader.h"
 
 namespace {
@@ -30,12 +31,9 @@ class LineEnds : public qvttest::OwnDriveTest {
   void SetUp() override {
     OwnDriveTest::SetUp();
     script = &pc::UseHeadless();
-    WriteFile("QVT/QVT.CFG", qvttest::ReadShipped("QVT.CFG"));  // opens C:\QVT\ADDRESS
-    WriteFile("QVT/QVT44.DIC", qvttest::ReadShipped("QVT44.DIC"));
     shipped = {qvttest::ReadShipped("ADDRESS.LBL"), qvttest::ReadShipped("ADDRESS.IDX")};
     ASSERT_NE(shipped.first.find("\r\n"), std::string::npos) << "the shipped files are built";
-    WriteFile("QVT/ADDRESS.LBL", shipped.first);
-    WriteFile("QVT/ADDRESS.IDX", shipped.second);
+    WriteProgramFiles();
     messages.clear();
     asked = false;
     pc::kbd::SetKeyHook([this](const pc::kbd::KeyEvent&) {
@@ -49,6 +47,12 @@ class LineEnds : public qvttest::OwnDriveTest {
     OwnDriveTest::TearDown();
   }
 
+  void WriteProgramFiles() {
+    WriteFile("QVT/QVT.CFG", qvttest::ReadShipped("QVT.CFG"));  // opens C:\QVT\ADDRESS
+    WriteFile("QVT/QVT44.DIC", qvttest::ReadShipped("QVT44.DIC"));
+    WriteFile("QVT/ADDRESS.LBL", shipped.first);
+    WriteFile("QVT/ADDRESS.IDX", shipped.second);
+  }
   // The editor's change: the CR of every line end taken away, as sed does it.
   void TakeCrsAway() {
     const std::string files =
@@ -135,6 +139,40 @@ TEST_F(LineEnds, CompactRepairsThenPacksWithEveryLabelsText) {
     EXPECT_TRUE(Said(11));
     EXPECT_EQ(OnDisk(), packed);
   }
+}
+
+// A disk filled to its last byte refuses the repaired pair: the old one stands and no file of
+// the rewrite is left; once there is room, the repair goes through.
+TEST_F(LineEnds, ARepairTheDiskRefusesLeavesTheFileAsItWas) {
+  qvttest::SmallDisk disk;
+  QVT_MOUNT_SMALL_DISK_OR_SKIP(disk, Host("QVT"));
+  WriteProgramFiles();  // the program directory again, on the small disk
+  TakeCrsAway();
+  const Pair changed = OnDisk();
+  disk.Fill();
+  Run({"l\r", "y\r", "q\r"});
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Said(14));
+  EXPECT_EQ(OnDisk(), changed);
+  for (const char* leftover : {"ADDRESS.$LB", "ADDRESS.$IX", "$-KURO-$.$IX"})
+    EXPECT_FALSE(std::filesystem::exists(Host("QVT") / leftover)) << leftover;
+  disk.Free();
+  Run({"l\r", "y\r", "r\r", "q\r"});
+  EXPECT_EQ(OnDisk(), shipped);
+}
+
+// A file that this program may only show is not repaired, nor asked about: it stays damaged.
+TEST_F(LineEnds, AFileThatMayOnlyBeShownIsNotRepaired) {
+  TakeCrsAway();
+  const Pair changed = OnDisk();
+  for (const char* name : {"QVT/ADDRESS.LBL", "QVT/ADDRESS.IDX"})
+    std::filesystem::permissions(Host(name), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+  Run({"l\r", "q\r"});
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(Said(12));
+  EXPECT_EQ(OnDisk(), changed);
 }
 
 // The editor changed more than the line ends: a line of the first label grew, so the index
