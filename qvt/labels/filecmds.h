@@ -51,6 +51,10 @@ constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;
 constexpr int32_t kSpareBytes = 50000;
 // The form field s typed into, without outer blanks, in capitals.
 std::string TypedName(int16_t field);
+// Deletes what an import or a create cut short (killed, or the machine gone) left in the
+// directory dir (ending in "\"): the scratch file and the index's scratch. A leftover that
+// cannot be deleted does no harm: the next start or import tries again.
+void RemoveCutShortScratch(const std::string& dir);
 // Makes the scratch file (slot 5) reach the disk and closes it: false when any of it did not,
 // and then the scratch file is gone.
 bool CloseScratch(bool written);

@@ -272,6 +272,7 @@ int16_t ImportLabels(const std::string& text_file) {
   RecordCount = SupersededCount = DeletedCount = 0;
   FileClose(kSlotImport);
   FileOpen(kSlotImport, kModeRead, text_file, kFileBuffer);
+  RemoveCutShortScratch(LabelDir);  // the index's scratch of an import killed here before
   OpenScratchWrite();
   int16_t n = 0;
   bool escaped = false;

@@ -70,7 +70,9 @@ std::string IndexHeaderLine();
 // One index entry: the key in double quotes (a double quote in it becomes an apostrophe), a
 // comma and the address as a signed number; trailing_blank for an index written as a whole.
 std::string IndexEntryLine(const std::string& key, int32_t address, bool trailing_blank);
-// The scratch name under which WriteIndex builds the new index in the label file's directory.
+// The scratch name under which WriteIndex builds the new index in the label file's directory,
+// or in the directory dir (ending in "\").
 std::string IndexScratchName();
+std::string IndexScratchNameIn(const std::string& dir);
 
 }  // namespace qvt

@@ -124,7 +124,11 @@ std::string IndexEntryLine(const std::string& key, int32_t address, bool trailin
 }
 
 std::string IndexScratchName() {
-  return LabelDir + "$-KURO-$.$IX";
+  return IndexScratchNameIn(LabelDir);
+}
+
+std::string IndexScratchNameIn(const std::string& dir) {
+  return dir + "$-KURO-$.$IX";
 }
 
 bool WriteIndex(bool trailing_blank) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,50 @@ TEST_F(Import, KilledAtAnyStepLeavesNoHalfLabelFile) {
   EXPECT_EQ(kills, 12) << "the data file's header line and three labels, the index's four lines, "
                           "each file's commit and its rename into place";
   EXPECT_EQ(Records("D:\\QVT\\NEW"), records);
+  fs::remove_all(copy);
+}
+
+// Killed at each of its steps in turn, the import may leave its scratch files (the index that a
+// kill between the two renames leaves is replaced by the next import of the name): the next
+// start takes them away from the program directory, and so does the next import from its own,
+// even one that finds no label.
+TEST_F(Import, AKilledImportsScratchFilesGoAtTheNextStartOrImport) {
+  WriteFile("QVT/LIST.TXT", ".@ANN\nAnn\nYork\n.@BOB\nBob\n");
+  WriteFile("QVT/NONE.TXT", "no labels here\n");
+  const fs::path copy = qvttest::CopyDriveFor(drive_c);
+  auto import = [] {
+    qvt::LabelDir = "C:\\QVT\\";
+    qvt::LabelName = "NEW";
+    qvt::ImportLabels("C:\\QVT\\LIST.TXT");
+  };
+  auto scratch_left = [&] {
+    std::vector<std::string> left = Present(copy / "QVT");
+    std::erase_if(left, [](const std::string& name) { return name.starts_with("NEW."); });
+    return left;
+  };
+  std::set<std::string> left_by_kills;
+  for (int n = 1; qvttest::KilledAtStep('C', drive_c, copy, n, import); ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    for (const std::string& name : scratch_left()) left_by_kills.insert(name);
+    // The next start, on the drive as the kill left it.
+    pc::Machine().drives['C'].host = copy.string();
+    pc::dos::Reset();
+    pc::dos::ChangeDir("C:\\QVT");
+    qvt::StartUp();
+    EXPECT_EQ(scratch_left(), std::vector<std::string>{});
+    pc::Machine().drives['C'].host = drive_c.string();
+    pc::dos::Reset();
+    pc::dos::ChangeDir("C:\\QVT");
+  }
+  EXPECT_EQ(left_by_kills, (std::set<std::string>{"$-KURO-$.$$$", "$-KURO-$.$IX"}));
+
+  for (int n = 1; qvttest::KilledAtStep('C', drive_c, copy, n, import); ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    qvt::LabelDir = "D:\\QVT\\";
+    qvt::LabelName = "OTHER";
+    EXPECT_EQ(qvt::ImportLabels("D:\\QVT\\NONE.TXT"), 44);
+    EXPECT_EQ(scratch_left(), std::vector<std::string>{});
+  }
   fs::remove_all(copy);
 }
 
