@@ -4,16 +4,22 @@
 // form is refused as damaged with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "crash_harness.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "qvt/app/startup.h"
+#include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/filecmds.h"
+#include "qvt/labels/labelstore.h"
 #include "qvt/state/state.h"
 #include "records_fixture.h"
 #include "refusing_disk.h"
@@ -159,6 +165,56 @@ TEST_F(LineEnds, ARepairTheDiskRefusesLeavesTheFileAsItWas) {
   disk.Free();
   Run({"l\r", "y\r", "r\r", "q\r"});
   EXPECT_EQ(OnDisk(), shipped);
+}
+
+// Killed at each step of the repair, the file is the changed pair or the repaired one once it
+// is next opened, with nothing of the repair left beside it.
+TEST_F(LineEnds, ARepairKilledAtAnyStepLeavesOnePair) {
+  const Pair original = {
+      ".LAB1143607020202010011210201ENG\r\n.@A0236000000\r\nAnn\r\nYork\r\n"
+      ".@A0136000000\r\nBob\r\n",
+      ".LAB114002000000000000\r\n\"ANN\", 50 \r\n\"BOB\",-76 \r\n"};
+  shipped = original;
+  WriteProgramFiles();
+  TakeCrsAway();
+  const Pair changed = OnDisk();
+  qvt::StartUp();  // the language file, and C:\QVT\ADDRESS selected
+  const std::filesystem::path copy = qvttest::CopyDriveFor(drive_c);
+  auto repair = [this] {
+    script->Type("y\r");
+    std::string name = "C:\\QVT\\ADDRESS";
+    ASSERT_EQ(qvt::CheckLabelFile(name, qvt::kOpenLabelFile), 0);
+    ASSERT_EQ(qvt::HoldLabelFile(), 0);
+    ASSERT_TRUE(qvt::LoadIndex());
+    ASSERT_FALSE(qvt::IndexFindsItsRecords());
+    ASSERT_TRUE(qvt::RestoreLineEnds());
+  };
+  auto left = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(copy / "QVT"))
+      if (entry.path().filename().string().starts_with("ADDRESS") ||
+          entry.path().filename().string().starts_with("$"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto read = [&](const char* name) {
+    std::ifstream in(copy / "QVT" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  int kills = 0;
+  for (int n = 1; qvttest::KilledAtStep('C', drive_c, copy, n, repair); ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    ++kills;
+    std::string name = "D:\\QVT\\ADDRESS";
+    EXPECT_EQ(qvt::CheckLabelFile(name, qvt::kOpenLabelFile), 0);
+    const Pair pair = {read("ADDRESS.LBL"), read("ADDRESS.IDX")};
+    EXPECT_TRUE(pair == changed || pair == original);
+    EXPECT_EQ(left(), (std::vector<std::string>{"ADDRESS.IDX", "ADDRESS.LBL"}));
+  }
+  EXPECT_GT(kills, 8) << "the data file's 7 lines, its commit, the renames";
+  EXPECT_EQ(Pair(read("ADDRESS.LBL"), read("ADDRESS.IDX")), original);
+  std::filesystem::remove_all(copy);
 }
 
 // A file that this program may only show is not repaired, nor asked about: it stays damaged.
