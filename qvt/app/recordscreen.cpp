@@ -56,7 +56,9 @@ bool OpenLabelFile(bool& checked) {
   checked = FileMode(kSlotData) == 0;
   if (checked && !CheckDataFile()) return false;
   ReadOnlyReason = HoldLabelFile();
-  if (LoadIndex()) return true;
+  // A file whose line ends an editor changed can be put right only by a program that holds it.
+  if (LoadIndex() && (IndexFindsItsRecords() || (ReadOnlyReason == 0 && RestoreLineEnds())))
+    return true;
   ReleaseLabelFile();
   return false;
 }

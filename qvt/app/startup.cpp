@@ -222,6 +222,8 @@ void StartUp() {
   for (int16_t f : {23, 24, 26, 41, 42, 43, 44, 45, 46}) ResetField(f);
   SettingsToFields(SettingsBlock);
   ReselectLastFile();  // 18
+  // A killed import leaves its scratch files; a killed pack's are seen to by the selection.
+  RemoveCutShortScratch(ProgramDir);
   ApplyLayout();
   for (int16_t f = 8; f <= 17; ++f) {  // 19
     FieldDefs[size_t(f)].length = LabelFormat.LabelWidth;

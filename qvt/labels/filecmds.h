@@ -24,6 +24,19 @@ void PackLabelFile();
 // cut short at any point (packfile.cpp tells how); nothing happens to a file without one.
 // False when the disk refused it: the data file and the index may not belong together.
 bool FinishCutShortPack();
+// Writes the selected file anew as a pair with the pack's safety (packfile.cpp): write_lines
+// writes the new data file's lines into the scratch slot, and the index in memory, whose
+// addresses are then those of the new data file, is written with it. The caller holds the
+// file's lock. 0 when the new pair is in place; else the message of the refusal, and the old
+// pair stands.
+int16_t RewriteLabelFile(bool (*write_lines)());
+// After IndexFindsItsRecords refused the selected file (message 12): when its line ends were
+// changed from CR LF (to LF by a Linux editor, say) and the index finds every record in the
+// CR LF form of the data file, asks whether to write the pair in that form again and does so
+// on yes. True when the file now opens, its index loaded; false with the message that says why
+// not (12 as before, 7 when answered no, or that of a refused write). The caller holds the
+// file's lock.
+bool RestoreLineEnds();
 // Writes a new label file from the labels of a text file; the selection stays as it was.
 void ImportTextFile();
 // The import itself: the labels of the text file, in their order there, become the label file
@@ -38,6 +51,10 @@ constexpr int16_t kMsgCancelled = 7, kMsgDone = 11, kMsgNoSpace = 14;
 constexpr int32_t kSpareBytes = 50000;
 // The form field s typed into, without outer blanks, in capitals.
 std::string TypedName(int16_t field);
+// Deletes what an import or a create cut short (killed, or the machine gone) left in the
+// directory dir (ending in "\"): the scratch file and the index's scratch. A leftover that
+// cannot be deleted does no harm: the next start or import tries again.
+void RemoveCutShortScratch(const std::string& dir);
 // Makes the scratch file (slot 5) reach the disk and closes it: false when any of it did not,
 // and then the scratch file is gone.
 bool CloseScratch(bool written);

@@ -236,7 +236,7 @@ bool DiskRefusal(int16_t code) {
 // left, when either could not be put in place.
 bool InstallLabelFile() {
   const std::string base = LabelDir + LabelName;
-  if (!WriteIndex()) {
+  if (!WriteIndex(false)) {
     pc::dos::Delete(ScratchName());
     return false;
   }
@@ -272,6 +272,7 @@ int16_t ImportLabels(const std::string& text_file) {
   RecordCount = SupersededCount = DeletedCount = 0;
   FileClose(kSlotImport);
   FileOpen(kSlotImport, kModeRead, text_file, kFileBuffer);
+  RemoveCutShortScratch(LabelDir);  // the index's scratch of an import killed here before
   OpenScratchWrite();
   int16_t n = 0;
   bool escaped = false;

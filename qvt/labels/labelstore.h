@@ -18,10 +18,16 @@ bool CheckDataFile();
 // Reads the index into memory; false (message 12 shown, both files closed) when the index is
 // damaged or empty: the caller leaves the record screen.
 bool LoadIndex();
+// Whether every address of the index in memory is that of a record (AtRecordHeader), as the
+// labels are read, printed and packed through them; false, with message 12 shown, both files
+// closed and the index not loaded, when one is not: the caller leaves the record screen, or
+// the command, before anything is written.
+bool IndexFindsItsRecords();
 // Writes the index from memory; the new index replaces the old one only when it is complete
 // on disk, so an interruption leaves the old index. False when the old index stays: the disk
-// refused the new one (WriteFailureMessage says why).
-bool WriteIndex();
+// refused the new one (WriteFailureMessage says why). Each entry's address has one blank after
+// it, as an index rewritten as a whole has; the first index of an imported file has none.
+bool WriteIndex(bool trailing_blank = true);
 // The message for the refused write that made a writer of the label file give up, from the
 // error raised last: 14 the disk is full, 39 it is write-protected, 16 a file or directory
 // that may not be changed.
@@ -40,6 +46,10 @@ bool WriteRecord(int16_t slot, const std::string& header, int16_t lines);
 // Writes the status letter into the header of the record at the address; false when there is
 // no record header there or the disk refused the letter.
 bool SetRecordStatus(char letter, int32_t address);
+// Whether a record's body begins at the address: a record header line with its CR LF stands
+// just before it, at the start of a line. An index whose address is not one belongs to another
+// data file, or to this one before its line ends were changed.
+bool AtRecordHeader(int32_t address);
 std::string ReadRecordHeader(int32_t address);
 // Loads record n into the line fields (form fields 8-17); sets OverflowFlag and message 13 and
 // shows what does not fit when the record is wider or longer than the current format.
@@ -60,7 +70,9 @@ std::string IndexHeaderLine();
 // One index entry: the key in double quotes (a double quote in it becomes an apostrophe), a
 // comma and the address as a signed number; trailing_blank for an index written as a whole.
 std::string IndexEntryLine(const std::string& key, int32_t address, bool trailing_blank);
-// The scratch name under which WriteIndex builds the new index in the label file's directory.
+// The scratch name under which WriteIndex builds the new index in the label file's directory,
+// or in the directory dir (ending in "\").
 std::string IndexScratchName();
+std::string IndexScratchNameIn(const std::string& dir);
 
 }  // namespace qvt

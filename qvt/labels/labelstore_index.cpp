@@ -98,6 +98,19 @@ bool LoadIndex() {
   return true;
 }
 
+bool IndexFindsItsRecords() {
+  const int16_t count = std::clamp<int16_t>(RecordCount, 0, int16_t(IndexAddresses.size() - 1));
+  for (int16_t n = 1; n <= count; ++n) {
+    if (AtRecordHeader(int32_t(std::abs(int64_t(IndexAddresses[size_t(n)]))))) continue;
+    MsgNum = kMsgIndexDamaged;
+    FileClose(kSlotIndex);
+    FileClose(kSlotData);
+    IndexLoaded = false;
+    return false;
+  }
+  return true;
+}
+
 std::string IndexHeaderLine() {
   return VersionTag + ThreeDigits(RecordCount) + ThreeDigits(SupersededCount) +
          ThreeDigits(DeletedCount) + "000000";
@@ -111,10 +124,14 @@ std::string IndexEntryLine(const std::string& key, int32_t address, bool trailin
 }
 
 std::string IndexScratchName() {
-  return LabelDir + "$-KURO-$.$IX";
+  return IndexScratchNameIn(LabelDir);
 }
 
-bool WriteIndex() {
+std::string IndexScratchNameIn(const std::string& dir) {
+  return dir + "$-KURO-$.$IX";
+}
+
+bool WriteIndex(bool trailing_blank) {
   // The new index is written in full under a scratch name, made to reach the disk and only
   // then put in the old one's place in one rename, so the index file is always one that opens.
   // A disk that refuses any of it leaves the old index and no scratch file, for the caller to
@@ -126,8 +143,8 @@ bool WriteIndex() {
   bool written = WriteLine(kSlotIndex, IndexHeaderLine());
   int16_t count = std::clamp<int16_t>(RecordCount, 0, int16_t(IndexKeys.size() - 1));
   for (int16_t n = 1; written && n <= count && size_t(n) < IndexAddresses.size(); ++n)
-    written = WriteLine(kSlotIndex,
-                        IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)], true));
+    written = WriteLine(kSlotIndex, IndexEntryLine(IndexKeys[size_t(n)], IndexAddresses[size_t(n)],
+                                                   trailing_blank));
   written = written && pc::dos::Commit(SlotHandle(kSlotIndex));
   FileClose(kSlotIndex);
   if (written && pc::dos::Replace(scratch, LabelDir + LabelName + ".IDX")) return true;

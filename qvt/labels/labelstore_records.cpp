@@ -135,6 +135,19 @@ bool SetRecordStatus(char letter, int32_t address) {
   return pc::dos::Seek(h, address - kHeaderBytes + 1) && pc::dos::Write(h, &letter, 1);
 }
 
+bool AtRecordHeader(int32_t address) {
+  OpenDataRead();
+  pc::dos::Handle h = SlotHandle(kSlotData);
+  // The line end above the header, the header's 13 characters, its CR LF.
+  char bytes[kHeaderBytes + 1];
+  if (h < 0 || !PlausibleAddress(address) || address < kHeaderBytes + 2 ||
+      !pc::dos::Seek(h, address - kHeaderBytes - 2) ||
+      pc::dos::Read(h, bytes, sizeof bytes) != int32_t(sizeof bytes))
+    return false;
+  return (bytes[0] == '\n' || bytes[0] == '\r') && bytes[1] == '.' && bytes[2] == '@' &&
+         bytes[kHeaderBytes - 1] == '\r' && bytes[kHeaderBytes] == '\n';
+}
+
 std::string ReadRecordHeader(int32_t address) {
   OpenDataRead();
   std::string line;

@@ -1,6 +1,7 @@
 // Packing the selected label file: the current copy of every record, in key order, written
 // as a new data file that takes the old one's place together with a new index. An older file
-// comes out in the current version.
+// comes out in the current version. A file whose line ends an editor changed is written anew
+// the same way, in its CR LF form (lineends.cpp): RewriteLabelFile is the one way to do either.
 //
 // The two files must change as a pair: an index that points into the other data file shows
 // wrong or blank labels. Two names of the label file's own (so that no other file's writing in
@@ -110,12 +111,9 @@ std::string KeptIndexName() {
   return LabelDir + LabelName + ".$IX";
 }
 
-// Step 1: the whole packed data file on the disk; the index in memory holds its addresses.
-// Its lines are gathered in the slot's buffer and reach the file in blocks of kFileBuffer
-// bytes, the last at the commit. False when the disk refused any of it.
-bool WritePackedFile() {
-  FileClose(kSlotScratch);  // a slot open for writing would keep the file it has
-  FileOpen(kSlotScratch, kModeWrite, PackedDataName(), kFileBuffer);
+// The packed data file's lines, into the scratch slot; the index in memory gets their
+// addresses. False when the disk refused any of it.
+bool WritePackedRecords() {
   const int16_t kept_width = LabelFormat.LabelWidth, kept_lines = LabelFormat.LinesPerLabel;
   LabelFormat.LabelWidth = kMaxWidth;  // every record read whole
   LabelFormat.LinesPerLabel = kMaxLines;
@@ -124,11 +122,20 @@ bool WritePackedFile() {
   bool written = WriteLine(kSlotScratch, CurrentHeader());
   for (int16_t f = 1; written && f <= RecordCount; ++f) written = CopyRecord(f);
   FileClose(kSlotData);
-  written = written && pc::dos::Commit(SlotHandle(kSlotScratch));
-  FileClose(kSlotScratch);
   LabelFormat.LabelWidth = kept_width;
   LabelFormat.LinesPerLabel = kept_lines;
   FitLineFields();
+  return written;
+}
+
+// Step 1: the whole new data file on the disk. Its lines are gathered in the slot's buffer and
+// reach the file in blocks of kFileBuffer bytes, the last at the commit. False when the disk
+// refused any of it.
+bool WriteNewDataFile(bool (*write_lines)()) {
+  FileClose(kSlotScratch);  // a slot open for writing would keep the file it has
+  FileOpen(kSlotScratch, kModeWrite, PackedDataName(), kFileBuffer);
+  const bool written = write_lines() && pc::dos::Commit(SlotHandle(kSlotScratch));
+  FileClose(kSlotScratch);
   return written;
 }
 
@@ -143,6 +150,17 @@ bool PutPackedPairInPlace() {
 }
 
 }  // namespace
+
+int16_t RewriteLabelFile(bool (*write_lines)()) {
+  RefusedWritesReported refused;
+  pc::ClearLastError();  // a refusal that raised nothing reads as a file that refused
+  const bool rewritten = WriteNewDataFile(write_lines) && PutPackedPairInPlace();
+  // Said before the leftovers go, whose removal may raise errors of its own; what the disk
+  // refuses of it now is done when the file is next checked for opening.
+  const int16_t message = rewritten ? 0 : WriteFailureMessage();
+  FinishCutShortPack();
+  return message;
+}
 
 bool FinishCutShortPack() {
   RefusedWritesReported refused;
@@ -179,19 +197,15 @@ void PackLabelFile() {
     MsgNum = reason;  // only read here, or being changed by another program
   } else if (!EnoughSpace()) {
     MsgNum = kMsgNoSpace;
-  } else if ((FileMode(kSlotData) != 0 || CheckDataFile()) && LoadIndex()) {
-    RefusedWritesReported refused;
-    pc::ClearLastError();  // a refusal that raised nothing reads as a file that refused
+  } else if ((FileMode(kSlotData) != 0 || CheckDataFile()) && LoadIndex() &&
+             (IndexFindsItsRecords() || RestoreLineEnds())) {
     SupersededCount = 0;
     DeletedCount = 0;
-    const bool packed = WritePackedFile() && PutPackedPairInPlace();
-    // Said before the leftovers go, whose removal may raise errors of its own; what the disk
-    // refuses of it now is done when the file is next checked for opening.
-    MsgNum = packed ? kMsgDone : WriteFailureMessage();
-    FinishCutShortPack();
+    const int16_t refusal = RewriteLabelFile(WritePackedRecords);
+    MsgNum = refusal == 0 ? kMsgDone : refusal;
     // After a failure the addresses and counters in memory are not those of the index on the
     // disk: the record screen reads them afresh.
-    if (!packed) IndexLoaded = false;
+    if (refusal != 0) IndexLoaded = false;
   }
   UnlockLabelFile();
 }

@@ -30,6 +30,9 @@ void NewOrEditRecord(int16_t button);
 void SaveRecord();
 // Button 9: deletes the current record; the only record of a file becomes a blank one.
 void DeleteRecord();
+// Asks the yes/no question of the field, after the bell, as the screen's windows do: true on
+// yes.
+bool AskYes(int16_t field);
 // Asks whether unsaved changes may be dropped: EditState becomes 0 on yes.
 void RequestAbandon();
 // True, with its message posted, when the file on the screen may only be shown

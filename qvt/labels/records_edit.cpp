@@ -41,12 +41,6 @@ void Bell() {
   pc::tty::PutChar(7);
 }
 
-bool AskYes(int16_t field) {
-  ResetField(field);
-  Bell();
-  return ANSWER2(field, UiText[40]) == kYes;
-}
-
 // "R" and a digit name a label line: R1-R9 lines 1-9, R0 line 10; 0 for any other part.
 int16_t LineOfPart(const std::string& part) {
   if (part.size() != 2 || (part[0] != 'R' && part[0] != 'r')) return 0;
@@ -167,6 +161,12 @@ void RemoveCurrentRecord() {
   if (CurrentRecord > RecordCount) --CurrentRecord;
 }
 }  // namespace
+
+bool AskYes(int16_t field) {
+  ResetField(field);
+  Bell();
+  return ANSWER2(field, UiText[40]) == kYes;
+}
 
 void SortIndexKeepingCurrent() {
   // Found again by its address: keys need not be unique.

@@ -70,7 +70,11 @@ void UnlockLabelFile() {
 }
 
 std::string ScratchName() {
-  return LabelDir + "$-kuro-$.$$$";
+  return ScratchNameIn(LabelDir);
+}
+
+std::string ScratchNameIn(const std::string& dir) {
+  return dir + "$-kuro-$.$$$";
 }
 
 }  // namespace qvt

@@ -23,5 +23,7 @@ void UnlockLabelFile();
 // The scratch file in the label file's directory, where a whole new file is written before
 // it takes the place of the old one.
 std::string ScratchName();
+// The scratch file of the directory dir (a DOS directory ending in "\").
+std::string ScratchNameIn(const std::string& dir);
 
 }  // namespace qvt

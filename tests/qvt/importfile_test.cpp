@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,13 @@ struct Label {
 struct LabelFile {
   std::string data, index;
 };
-// The data file and index of the labels, in the order of the text file.
+// The data file and index of the labels, in the order of the text file; the first index of an
+// imported file has no blank after an address.
 LabelFile Expected(const std::vector<Label>& labels) {
   LabelFile f{kFileHeader + "\r\n", ""};
   for (const Label& l : labels) {
     f.data += ".@A" + l.counts + "000000\r\n";
-    f.index += "\"" + l.key + "\", " + std::to_string(f.data.size() + 1) + " \r\n";
+    f.index += "\"" + l.key + "\", " + std::to_string(f.data.size() + 1) + "\r\n";
     for (const std::string& line : l.lines) f.data += line + "\r\n";
   }
   char head[32];
@@ -526,6 +528,36 @@ TEST_F(Import, ARefusingDiskIsReportedAndLeavesNoFile) {
   EXPECT_FALSE(fs::exists(Host("LABELS/NEW.IDX")));
 }
 
+// The index is in place and only the data file's rename is refused: a file or directory of
+// the new name that another program made while the import ran. The new index goes again, so
+// the name holds nothing of the import, and what the other program made stays as it was.
+TEST_F(Import, WhenOnlyTheDataFileCannotTakeItsNameItsIndexGoesToo) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a read-only file",
+       [this] {
+         WriteFile("QVT/NEW.LBL", "theirs\r\n");
+         fs::permissions(Host("QVT/NEW.LBL"),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"a directory", [this] { fs::create_directories(Host("QVT/NEW.LBL")); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    on_key = [&](const pc::kbd::KeyEvent& key) {
+      if ((key.word & 0xFF) == 'Y') c.make();
+    };
+    ASSERT_TRUE(ImportText(".@ANN\nAnn\n.@BOB\nBob\n")) << c.what;
+    EXPECT_EQ(Message(), MessageText(16)) << c.what;
+    EXPECT_EQ(Present(Host("QVT")), std::vector<std::string>{"NEW.LBL"}) << c.what;
+    if (fs::is_regular_file(Host("QVT/NEW.LBL"))) {
+      EXPECT_EQ(ReadFile("QVT/NEW.LBL"), "theirs\r\n") << c.what;
+    }
+  }
+}
+
 TEST_F(Import, RefusesADiskWithLessRoomThanTheTextFileAndSomeToSpare) {
   std::optional<std::string> found = OnSmallDisk([&](const fs::path& disk) {
     // 64 KB free at most: too little for 20000 bytes and the 50000 spare.
@@ -565,6 +597,50 @@ TEST_F(Import, KilledAtAnyStepLeavesNoHalfLabelFile) {
   EXPECT_EQ(kills, 12) << "the data file's header line and three labels, the index's four lines, "
                           "each file's commit and its rename into place";
   EXPECT_EQ(Records("D:\\QVT\\NEW"), records);
+  fs::remove_all(copy);
+}
+
+// Killed at each of its steps in turn, the import may leave its scratch files (the index that a
+// kill between the two renames leaves is replaced by the next import of the name): the next
+// start takes them away from the program directory, and so does the next import from its own,
+// even one that finds no label.
+TEST_F(Import, AKilledImportsScratchFilesGoAtTheNextStartOrImport) {
+  WriteFile("QVT/LIST.TXT", ".@ANN\nAnn\nYork\n.@BOB\nBob\n");
+  WriteFile("QVT/NONE.TXT", "no labels here\n");
+  const fs::path copy = qvttest::CopyDriveFor(drive_c);
+  auto import = [] {
+    qvt::LabelDir = "C:\\QVT\\";
+    qvt::LabelName = "NEW";
+    qvt::ImportLabels("C:\\QVT\\LIST.TXT");
+  };
+  auto scratch_left = [&] {
+    std::vector<std::string> left = Present(copy / "QVT");
+    std::erase_if(left, [](const std::string& name) { return name.starts_with("NEW."); });
+    return left;
+  };
+  std::set<std::string> left_by_kills;
+  for (int n = 1; qvttest::KilledAtStep('C', drive_c, copy, n, import); ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    for (const std::string& name : scratch_left()) left_by_kills.insert(name);
+    // The next start, on the drive as the kill left it.
+    pc::Machine().drives['C'].host = copy.string();
+    pc::dos::Reset();
+    pc::dos::ChangeDir("C:\\QVT");
+    qvt::StartUp();
+    EXPECT_EQ(scratch_left(), std::vector<std::string>{});
+    pc::Machine().drives['C'].host = drive_c.string();
+    pc::dos::Reset();
+    pc::dos::ChangeDir("C:\\QVT");
+  }
+  EXPECT_EQ(left_by_kills, (std::set<std::string>{"$-KURO-$.$$$", "$-KURO-$.$IX"}));
+
+  for (int n = 1; qvttest::KilledAtStep('C', drive_c, copy, n, import); ++n) {
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    qvt::LabelDir = "D:\\QVT\\";
+    qvt::LabelName = "OTHER";
+    EXPECT_EQ(qvt::ImportLabels("D:\\QVT\\NONE.TXT"), 44);
+    EXPECT_EQ(scratch_left(), std::vector<std::string>{});
+  }
   fs::remove_all(copy);
 }
 
