@@ -1,7 +1,8 @@
 // A real CUPS server for one test: cupsd in the foreground with its own configuration, spool,
 // cache, state and log folders under a temporary directory, listening on a socket there, and
 // a raw queue whose device is a listener of the test on 127.0.0.1 that keeps the bytes of
-// every job. Stopped with the object; the queue's printer is the listener.
+// every job. Stopped with the object; the queue's printer is the listener. A queue to a
+// printer of the test's own (ipp_printer.h) can be added beside it.
 #pragma once
 
 #include <arpa/inet.h>
@@ -107,6 +108,11 @@ class CupsServer {
   bool AddQueue(const std::string& name) {
     return Run({"/usr/sbin/lpadmin", "-p", name, "-E", "-v",
                 "socket://127.0.0.1:" + std::to_string(port_)}) == 0;
+  }
+  // A queue made as for a printer of today: its driver built from what the IPP Everywhere
+  // printer at uri says of itself.
+  static bool AddEverywhereQueue(const std::string& name, const std::string& uri) {
+    return Run({"/usr/sbin/lpadmin", "-p", name, "-E", "-v", uri, "-m", "everywhere"}) == 0;
   }
   // Runs a CUPS command against this server; its exit status.
   static int Run(const std::vector<std::string>& command) {
