@@ -2,7 +2,11 @@
 // Epson, straight to LPT1 on a spool target (a real directory), from the answer in the print
 // box to the last byte on the disk. Reports the labels and the bytes per second.
 //
-//   build/bench/print_run [--benchmark_...]      (BENCH_PRINT_DIR: where the spool goes)
+//   build/bench/print_run [--benchmark_...]
+//
+// BENCH_PRINT_DIR: where the spool goes. BENCH_PRINT_LABELS, BENCH_PRINT_COPIES and
+// BENCH_PRINT_ACROSS change the run (300, 99, 4); BENCH_PRINT_KEEP names a file that gets the
+// bytes of the last run, for the benchmarks that draw them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,7 +31,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kLabels = 300, kCopies = 99;
+
+int Setting(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::atoi(value) : otherwise;
+}
+const int kLabels = Setting("BENCH_PRINT_LABELS", 300), kCopies = Setting("BENCH_PRINT_COPIES", 99),
+          kAcross = Setting("BENCH_PRINT_ACROSS", 4);
 
 std::string Shipped(const std::string& name) {
   std::ifstream in(std::string(BENCH_DATA_DIR "/") + name, std::ios::binary);
@@ -98,10 +108,11 @@ void PrintRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(printed);
-    // The print box: the marked labels, margin as stored, 99 copies, style as stored, 4 across.
+    // The print box: the marked labels, margin as stored, the copies, style as stored, across.
     pc::Headless& keys = pc::UseHeadless();
-    keys.Pause(1).Type("m\r").Pause(1).Type("\r").Pause(1).Type("99").Key(pc::keys::kCtrlEnter);
-    keys.Pause(1).Type("\r").Pause(1).Type("4").Key(pc::keys::kCtrlEnter);
+    keys.Pause(1).Type("m\r").Pause(1).Type("\r").Pause(1).Type(std::to_string(kCopies));
+    keys.Key(pc::keys::kCtrlEnter).Pause(1).Type("\r").Pause(1).Type(std::to_string(kAcross));
+    keys.Key(pc::keys::kCtrlEnter);
     state.ResumeTiming();
     qvt::PrintRun();
     pc::printer::EndIdleJobs(true);  // the spool file closed, as at the end of the job
@@ -111,6 +122,8 @@ void PrintRun(benchmark::State& state) {
     // Every label on the paper, or the figures mean nothing.
     if (qvt::MsgNum != 0 || Count(out, "Customer ") != size_t(kLabels * kCopies))
       state.SkipWithError("not every label was printed");
+    if (const char* keep = std::getenv("BENCH_PRINT_KEEP"))
+      std::ofstream(keep, std::ios::binary) << out;
     state.ResumeTiming();
   }
   state.counters["labels"] = kLabels * kCopies;
