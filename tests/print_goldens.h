@@ -128,6 +128,24 @@ inline const std::string kGermanSmallU = Esc("R") + Chr(2) + Chr(125) + Esc("R")
 inline const std::string kPoundAndDanishO = Esc("R") + Chr(3) + Chr(35) + Esc("R") + Chr(0) +
                                             Esc("R") + Chr(4) + Chr(92) + Esc("R") + Chr(0);
 
+// The LaserJet's string for style code 05 (12 pitch letter gothic): Roman-8 and the font,
+// underline off.
+inline const std::string kLaserJetLetterGothicMark = Esc("(8U") + Esc("(s0P") +
+                                                     Esc("(s12.00h10.0v") + Esc("(s0S") +
+                                                     Esc("(s0B") + Esc("(s2T") + Esc("&d@");
+
+// LaserJet, twice a label of "M\x81ller" and "~05Schillerstra\xE1e" (code page 437), 20 wide
+// from column 5, one line between rows: the set-up's PC-8 takes 437's u umlaut as it is;
+// behind the mark, in Roman-8, sharp s is 0xDE and the next label's u umlaut 0xCF.
+// The last row is full: the row of no labels ends the job.
+inline const std::string kLaserJetGermanLettersAndAMark = [] {
+  const std::string street = Esc("&a5L") + kLaserJetLetterGothicMark + "Schillerstra" + Chr(0xDE) +
+                             "e" + Esc("9\r\n") + "\r\n";
+  return Esc("E") + Esc("&l0O") + Esc("(10U") + Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") +
+         Esc("(s0B") + Esc("(s3T") + Esc("&d@") + Esc("&l6F") + Esc("&a5L") + "M\x81ller" +
+         Esc("9\r\n") + street + Esc("&a5L") + "M\xCFller" + Esc("9\r\n") + street + "\r\n";
+}();
+
 // The LaserJet's column prefixes of the format above: columns 5, 37, 69 and 101, and the line
 // end that clears the margin.
 inline const std::string kLaserJetColumnPrefixes[] = {Esc("&a5L"), Esc("&a37L"), Esc("&a69L"),

@@ -3,6 +3,7 @@
 
 #include "qvt/printer/channel.h"
 #include "qvt/printer/printer.h"
+#include "qvt/printer/translate.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/helphdlr.h"
 #include "qvt/ui/pushpop.h"
@@ -20,6 +21,7 @@ void ResetState() {
   ForgetSavedTimeout();
   ForgetPrinterState();
   ForgetPrintChannel();
+  SymbolSetInForce = SymbolSet::kPc8;
 }
 
 }  // namespace qvt

@@ -8,6 +8,7 @@
 #include "console/machine.h"
 #include "qvt/printer/channel.h"
 #include "qvt/printer/styles.h"
+#include "qvt/printer/translate.h"
 
 namespace qvt {
 
@@ -46,37 +47,6 @@ std::vector<std::string> EpsonSetup(const LabelFormatRecord& f) {
   return steps;
 }
 
-// Symbol set, pitch and height, stroke weight and typeface of a master-select value.
-struct LaserFont {
-  const char *symbols, *pitch, *weight, *typeface;
-};
-LaserFont FontOf(int low_byte) {
-  switch (low_byte) {
-    case 0:
-      return {"(10U", "(s10.00h12.0v", "(s0B", "(s3T"};
-    case 1:
-      return {"(10U", "(s10.00h12.0v", "(s3B", "(s3T"};
-    case 5:
-      return {"(10U", "(s12.00h10.0v", "(s3B", "(s3T"};
-    case 8:
-      return {"(10U", "(s16.67h8.5v", "(s0B", "(s0T"};
-    case 16:
-      return {"(8U", "(s12.00h10.0v", "(s0B", "(s2T"};
-    case 17:
-      return {"(8U", "(s12.00h10.0v", "(s3B", "(s2T"};
-    case 20:
-      return {"(8U", "(s12.00h12.0v", "(s0B", "(s6T"};
-    case 21:
-      return {"(8U", "(s12.00h12.0v", "(s3B", "(s6T"};
-    case 24:
-      return {"(8U", "(s10.00h12.0v", "(s0B", "(s1T"};
-    case 32:
-      return {"(8U", "(s10.00h12.0v", "(s3B", "(s1T"};
-    default:
-      return {"(10U", "(s12.00h10.0v", "(s0B", "(s3T"};  // 4 and every other
-  }
-}
-
 // What an option of the command line carries: the characters after it up to the next blank or
 // the next option, at most count of them; nothing when the option is not there.
 std::optional<std::string> OptionValue(const std::string& option, size_t count) {
@@ -91,14 +61,8 @@ std::vector<std::string> LaserJetSetup(const LabelFormatRecord& f, int16_t text_
   std::vector<std::string> steps = {kEscStr + "E"};
   if (auto margin = OptionValue("/M", 1)) steps.push_back(kEscStr + "&l" + *margin + "E");
   if (auto motion = OptionValue("/V", 5)) steps.push_back(kEscStr + "&l" + *motion + "C");
-  const int16_t flags = int16_t(f.StyleWord >> 8);
-  const LaserFont font = FontOf(f.StyleWord & 0xFF);
-  const std::string orientation = kEscStr + (flags & kStyleLandscape ? "&l1O" : "&l0O");
-  const std::string italic = kEscStr + (flags & kStyleItalic ? "(s1S" : "(s0S");
-  const bool underlined = flags & (kStyleItalicUnderlined | kStyleUnderlined);
-  const std::string underline = kEscStr + (underlined ? "&d3D" : "&d@");
-  steps.push_back(orientation + kEscStr + font.symbols + kEscStr + "(s0P" + kEscStr + font.pitch +
-                  italic + kEscStr + font.weight + kEscStr + font.typeface + underline);
+  const bool landscape = f.StyleWord >> 8 & kStyleLandscape;
+  steps.push_back(kEscStr + (landscape ? "&l1O" : "&l0O") + LaserJetStyle(f.StyleWord));
   steps.push_back(kEscStr + "&l" + std::to_string(text_length) + "F");
   return steps;
 }
@@ -124,6 +88,8 @@ void PreparePositions(const LabelFormatRecord& format) {
 int16_t PrinterSetup(int16_t channel, const LabelFormatRecord& format, int16_t text_length) {
   const std::vector<std::string> steps =
       PrinterType == 1 ? LaserJetSetup(format, text_length) : EpsonSetup(format);
+  // The run's characters go in the symbol set of its style until a mark chooses another.
+  if (PrinterType == 1) SymbolSetInForce = SymbolSetOf(format.StyleWord);
   for (const std::string& step : steps)
     if (SendToPrinter(channel, step) != 0) return -1;
   // A printer straight on the port gets a blank and a backspace through the BIOS first; what

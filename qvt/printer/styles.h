@@ -1,5 +1,5 @@
 // Print styles: the style code users type (0-96) and the style word the printer is driven
-// with, and the Epson string that switches a printer to a style word.
+// with, and the Epson and LaserJet strings that switch a printer to a style word.
 #pragma once
 
 #include <array>
@@ -23,5 +23,14 @@ int16_t StyleWordOf(int16_t code);
 std::string StyleSequence(int16_t word);
 // The attribute part alone: the highest of flags 4, 2 and 1 that is set wins.
 std::string StyleAttributes(int16_t word);
+
+// The LaserJet's symbol sets: PC-8 holds code page 437, Roman-8 HP's own characters.
+enum class SymbolSet { kPc8, kRoman8 };
+// The symbol set the LaserJet font of a style word selects (by its low byte).
+SymbolSet SymbolSetOf(int16_t word);
+// The LaserJet font and underline of a style word: symbol set, fixed spacing, pitch and
+// height, italic (flag 4), stroke weight and typeface, then underline on (flag 1 or 2) or off.
+// The page's orientation is not in it.
+std::string LaserJetStyle(int16_t word);
 
 }  // namespace qvt

@@ -1,6 +1,6 @@
 // The bytes of the command sets: style words and their Epson strings, style marks and
-// national characters in label lines, column prefixes, and the Epson and LaserJet
-// initialisation as it reaches the port.
+// national characters in label lines for both printers, column prefixes, and the Epson and
+// LaserJet initialisation as it reaches the port.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,12 +78,9 @@ TEST_F(StyleMarks, PrintedLengthLeavesOutTheValidMarks) {
   EXPECT_EQ(qvt::PrintedLength("", 0), 0);
 }
 
+// On the Epson.
 TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
-  const std::string& german_u = print_goldens::kGermanSmallU;
-  for (int16_t type : {0, 1}) {
-    qvt::PrinterType = type;
-    EXPECT_EQ(qvt::TranslateForPrinter("G\x81n", 0), "G" + german_u + "n");
-  }
+  EXPECT_EQ(qvt::TranslateForPrinter("G\x81n", 0), "G" + print_goldens::kGermanSmallU + "n");
   EXPECT_EQ(qvt::TranslateForPrinter("\x9c\xed", 0), print_goldens::kPoundAndDanishO);
   // Bytes the table does not hold, control bytes among them, pass as they are.
   EXPECT_EQ(qvt::TranslateForPrinter(std::string("\x80\x01\x0c\xff", 4), 0),
@@ -91,6 +88,81 @@ TEST_F(StyleMarks, NationalCharactersSwitchSetForOneCharacter) {
   // The marks first, then the characters: a style mark next to a national character.
   EXPECT_EQ(qvt::TranslateForPrinter("~20\x84", 0),
             kItalicPica + Esc("R") + Chr(2) + Chr(123) + Esc("R") + Chr(0));
+}
+
+// The LaserJet has no international sets: it is sent each national character as its code in
+// the symbol set in force, in PC-8 the code page 437 byte itself. Roman-8 has no peseta sign.
+TEST_F(StyleMarks, LaserJetSendsEachNationalCharacterInTheSymbolSetInForce) {
+  const struct {
+    const char* name;
+    uint8_t cp437, roman8;
+  } cases[] = {
+      {"u umlaut", 0x81, 0xCF},
+      {"e acute", 0x82, 0xC5},
+      {"a umlaut", 0x84, 0xCC},
+      {"a grave", 0x85, 0xC8},
+      {"a ring", 0x86, 0xD4},
+      {"c cedilla", 0x87, 0xB5},
+      {"e grave", 0x8A, 0xC9},
+      {"A umlaut", 0x8E, 0xD8},
+      {"A ring", 0x8F, 0xD0},
+      {"ae", 0x91, 0xD7},
+      {"AE", 0x92, 0xD3},
+      {"o umlaut", 0x94, 0xCE},
+      {"u grave", 0x97, 0xCB},
+      {"O umlaut", 0x99, 0xDA},
+      {"U umlaut", 0x9A, 0xDB},
+      {"pound sign", 0x9C, 0xBB},
+      {"yen sign", 0x9D, 0xBC},
+      {"peseta sign", 0x9E, 'P'},
+      {"N tilde", 0xA5, 0xB6},
+      {"inverted question mark", 0xA8, 0xB9},
+      {"inverted exclamation mark", 0xAD, 0xB8},
+      {"sharp s", 0xE1, 0xDE},
+      {"O slash", 0xED, 0xD2},
+      {"degree sign", 0xF8, 0xB3},
+  };
+  qvt::PrinterType = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = "[" + Chr(c.cp437) + "[";
+    qvt::SymbolSetInForce = qvt::SymbolSet::kPc8;
+    EXPECT_EQ(qvt::TranslateForPrinter(line, 0), line);
+    qvt::SymbolSetInForce = qvt::SymbolSet::kRoman8;
+    EXPECT_EQ(qvt::TranslateForPrinter(line, 0), "[" + Chr(c.roman8) + "[");
+  }
+  // Bytes the table does not hold go as they are in either set.
+  const std::string others("\x80\x01\xE0\xFF", 4);
+  EXPECT_EQ(qvt::TranslateForPrinter(others, 0), others);
+}
+
+// The LaserJet strings of the styles the marks below name, written out: code 61 (0x0101), code
+// 29 (0x0418, italic) and code 89 (0x0818, landscape, which a mark cannot turn the page to).
+const std::string kLaserJetBoldUnderlined = Esc("(10U") + Esc("(s0P") + Esc("(s10.00h12.0v") +
+                                            Esc("(s0S") + Esc("(s3B") + Esc("(s3T") + Esc("&d3D");
+const std::string kLaserJetItalicCourier = Esc("(8U") + Esc("(s0P") + Esc("(s10.00h12.0v") +
+                                           Esc("(s1S") + Esc("(s0B") + Esc("(s1T") + Esc("&d@");
+const std::string kLaserJetCourier = Esc("(8U") + Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") +
+                                     Esc("(s0B") + Esc("(s1T") + Esc("&d@");
+
+// A mark sends the LaserJet the font and underline of its style, and the symbol set it chooses
+// holds for the characters behind it, on the lines after it too, until a mark chooses another.
+TEST_F(StyleMarks, LaserJetMarksSendTheirFontAndChooseTheSymbolSet) {
+  const std::string& gothic = print_goldens::kLaserJetLetterGothicMark;  // code 05, Roman-8
+  qvt::PrinterType = 1;
+  EXPECT_EQ(qvt::TranslateForPrinter("~61M\x81ller", 0), kLaserJetBoldUnderlined + "M\x81ller");
+  EXPECT_EQ(qvt::TranslateForPrinter("\x81~05\x81", 0), "\x81" + gothic + "\xCF");
+  EXPECT_EQ(qvt::TranslateForPrinter("Stra" + Chr(0xE1) + "e", 0), "Stra" + Chr(0xDE) + "e");
+  // "~~" takes the run's style, here PC-8 again.
+  EXPECT_EQ(qvt::TranslateForPrinter("~~\xE1", 0x0101), kLaserJetBoldUnderlined + "\xE1");
+  EXPECT_EQ(qvt::TranslateForPrinter("~29\x81", 0), kLaserJetItalicCourier + "\xCF");
+  EXPECT_EQ(qvt::TranslateForPrinter("~89\x81", 0), kLaserJetCourier + "\xCF");
+  // A wrong mark leaves the rest as typed, its characters in the set in force.
+  qvt::MsgNum = 0;
+  EXPECT_EQ(qvt::TranslateForPrinter("~00\x81~17\x81", 0),
+            Esc("(10U") + Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") + Esc("(s0B") +
+                Esc("(s3T") + Esc("&d@") + "\x81~17\x81");
+  EXPECT_EQ(qvt::MsgNum, 50);
 }
 
 class CommandSets : public qvttest::SimPrinterTest {
@@ -223,6 +295,27 @@ TEST_F(CommandSets, LaserJetLandscapeItalicFont) {
   format.StyleWord = 0x0C18;  // landscape italic, low byte 24
   EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 40), 0);
   EXPECT_EQ(Received(), print_goldens::kLaserJetLandscapeItalicSetup);
+}
+
+// The LaserJet's set-up chooses the symbol set of the run's style for the run's characters;
+// the Epson's leaves it.
+TEST_F(CommandSets, LaserJetSetupChoosesTheSymbolSetOfTheRunsStyle) {
+  const struct {
+    int16_t type, word;
+    qvt::SymbolSet before, after;
+  } cases[] = {
+      {1, 0x0101, qvt::SymbolSet::kRoman8, qvt::SymbolSet::kPc8},
+      {1, 0x0C18, qvt::SymbolSet::kPc8, qvt::SymbolSet::kRoman8},
+      {0, 0x0C18, qvt::SymbolSet::kPc8, qvt::SymbolSet::kPc8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << ": " << c.word);
+    qvt::PrinterType = c.type;
+    qvt::SymbolSetInForce = c.before;
+    format.StyleWord = c.word;
+    EXPECT_EQ(qvt::PrinterSetup(qvt::PrintChannel, format, 40), 0);
+    EXPECT_EQ(qvt::SymbolSetInForce, c.after);
+  }
 }
 
 // A failed string ends the set-up: the strings after it are not sent.

@@ -148,6 +148,19 @@ TEST_F(PrintRun, LaserJetJobsThatFillAPageEndWithAFormFeed) {
   EXPECT_EQ(Received().back(), '\f');
 }
 
+// German letters on the LaserJet: each in the symbol set in force where it stands, which a
+// style mark changes for the rest of the job, into the next label.
+TEST_F(PrintRun, LaserJetSendsLettersInTheSymbolSetAMarkChooses) {
+  qvt::PrinterType = 1;
+  UseLayout({"20", "02", "05", "01", "02", "01", "00", "1"});
+  const std::string street = "~05Schillerstra" + Chr(0xE1) + "e";  // code page 437
+  OpenFile({{"M\x9Aller", {"M\x81ller", street}}});
+  Answer("c", {"", "2"});
+  EXPECT_TRUE(Print());
+  EXPECT_EQ(Received(), print_goldens::kLaserJetGermanLettersAndAMark);
+  EXPECT_EQ(qvt::MsgNum, 0);
+}
+
 // Epson without a column gap has no tab between columns: each label but the last of a row is
 // padded to the label width (marks take no room on paper), so the next starts at its column.
 TEST_F(PrintRun, EpsonWithoutColumnGapPadsEachLabelToItsWidth) {
