@@ -258,12 +258,14 @@ bool ListSheets(const std::string& word, std::vector<Sheet>& sheets, std::string
   const std::string wanted = Lowered(word);
   sheets.clear();
   for (const Entry& e : db.entries) {
+    // A name found twice is the first one's, as FindSheet has it.
+    if (Lookup(db, Key(e.brand, e.part)) != &e) continue;
     // A sheet whose entry cannot be read is not offered; FindSheet says what is wrong with it.
     Sheet sheet;
     std::string broken;
     if (!Resolve(db, e, sheet, broken)) continue;
-    if (Lowered(sheet.brand + "\n" + sheet.part + "\n" + sheet.description).find(wanted) !=
-        std::string::npos)
+    if (Lowered(sheet.brand + " " + sheet.part).find(wanted) != std::string::npos ||
+        Lowered(sheet.description).find(wanted) != std::string::npos)
       sheets.push_back(std::move(sheet));
   }
   std::stable_sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {

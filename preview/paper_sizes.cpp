@@ -97,10 +97,16 @@ Found FromDatabase(const std::string& name, Paper& paper, std::string& error) {
   return Found::kNo;
 }
 
-// The size libpaper knows by that name, named as the database and PWG name it.
+// The size libpaper knows by that name (or by the one the database gives it), named as the
+// database and PWG name it.
 bool FromLibpaper(const std::string& name, Paper& paper) {
+  const std::string wanted = Lowered(name);
+  const auto by_id =
+      std::find_if(std::begin(kKnownSizes), std::end(kKnownSizes),
+                   [&](const KnownSize& k) { return k.id != nullptr && Lowered(k.id) == wanted; });
   paperinit();
-  const struct paper* info = paperinfo(name.c_str());
+  const struct paper* info =
+      paperinfo(by_id != std::end(kKnownSizes) ? by_id->libpaper : name.c_str());
   if (info != nullptr) {
     const std::string canonical = papername(info);
     const double w = paperpswidth(info) / kPointsPerInch, h = paperpsheight(info) / kPointsPerInch;
