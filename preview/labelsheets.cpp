@@ -1,5 +1,5 @@
-// The database is read whole at each lookup: the installed one (some 40 files, 1 750 sheets)
-// takes a few milliseconds, and a program asks once.
+// The database is read whole at each lookup: the installed one (35 files, 1 756 sheets)
+// takes some 5 ms in an optimised build, and a program asks once.
 #include "preview/labelsheets.h"
 
 #include <algorithm>
