@@ -39,9 +39,9 @@ std::string SheetDatabaseFolder();
 // false with a one-line reason in error when the database cannot be read or has no such sheet.
 bool FindSheet(const std::string& name, Sheet& sheet, std::string& error);
 
-// Every sheet whose brand, part or description holds the word (case-insensitive; all of them
-// for an empty word), sorted by brand and part; false with error when the database cannot be
-// read.
+// Every sheet whose brand, part or description holds the word (case-insensitive; the name
+// "BRAND PART" as one; all of them for an empty word), sorted by brand and part; false with error when the database cannot be
+// read. A sheet whose own entry is broken is left out (FindSheet tells what is wrong with it).
 bool ListSheets(const std::string& word, std::vector<Sheet>& sheets, std::string& error);
 
 // A paper size by name ("a4", "letter", "legal", "a5", ...; case-insensitive, libpaper's names

@@ -11,6 +11,7 @@
 #include "preview/draw.h"
 #include "preview/output.h"
 #include "preview/reader.h"
+#include "preview/sheet_commands.h"
 #include "preview/textdump.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | --png PREFIX)\n"
     "                  [JOB]\n"
+    "       qvtpreview --sheets [WORD] | --media [--sheet NAME] [--paper NAME]\n"
     "       qvtpreview --help | --version\n"
     "\n"
     "Shows a print job of the label suite (a spool file QVTPRINT.nnn, a printer\n"
@@ -31,6 +33,9 @@ constexpr const char* kUsage =
     "                (without either: LaserJet when the job starts with ESC E)\n"
     "  JOB           the job's file; standard input when missing or \"-\"\n"
     "\n"
+    "  --sheets [WORD]  the label sheets (with WORD in maker, part or description)\n"
+    "  --media       the paper's PWG media name: the sheet's, else the named one,\n"
+    "                else the system's default paper\n"
     "  --help        this text\n"
     "  --version     the program's version\n"
     "\n"
@@ -111,6 +116,7 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto code = pc::AnswerHostOption(argc, argv, "qvtpreview", kUsage)) return *code;
+  if (auto code = preview::AnswerSheetQuestion(args)) return *code;
 
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
   bool set_given = false;
