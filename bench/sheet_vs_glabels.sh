@@ -22,7 +22,7 @@ preview="$build/preview/qvtpreview"
 [ -x "$bench" ] || { echo "no $bench: build with -DQVT_BENCH=ON first" >&2; exit 1; }
 "$top/tools/deps.sh" bench
 sheet=${SHEET-Avery L7160}
-if [ -n "$sheet" ] && ! "$preview" --media --sheet "$sheet" >/dev/null 2>&1; then
+if [ -n "$sheet" ] && ! "$preview" --no-outlines --sheet "$sheet" --pdf /dev/null /dev/null 2>/dev/null; then
   echo "qvtpreview cannot draw onto the sheet \"$sheet\": run with SHEET= to draw without" >&2
   exit 1
 fi

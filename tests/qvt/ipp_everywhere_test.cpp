@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -153,19 +154,28 @@ TEST_F(IppEverywhere, AnA4PageArrivesAsDrawnOnlyWithItsMediaAndNoScaling) {
   fs::remove(page);
 }
 
-// Whether the preview program can draw onto a label sheet; the reason it cannot, else.
-std::string SheetsMissing() {
-  const std::string media = pdf_tools::Output(
-      "'" TEST_BINARY_DIR "/preview/qvtpreview' --media --sheet 'Avery L7160' 2>/dev/null");
-  return media == "iso_a4_210x297mm\n"
-             ? ""
-             : "qvtpreview cannot draw onto a label sheet (no --media and --sheet)";
+// Why the route cannot draw onto a label sheet yet, if it cannot: the preview program must
+// draw with --sheet and the profile take lpt1.sheet.
+std::string SheetsMissing(const std::string& scratch) {
+  if (std::system("'" TEST_BINARY_DIR "/preview/qvtpreview' --no-outlines --sheet 'Avery L7160' "
+                  "--pdf /dev/null /dev/null 2>/dev/null") != 0)
+    return "qvtpreview cannot draw onto a label sheet (no --no-outlines and --sheet for --pdf)";
+  std::ofstream(scratch) << "lpt1 = cups:OFFICE\nlpt1.render = pdf\nlpt1.sheet = Avery L7160\n";
+  std::string missing;
+  try {
+    pc::LoadProfileFile(scratch, "");
+  } catch (const pc::ProfileError& e) {
+    missing = std::string("the profile takes no label sheet: ") + e.what();
+  }
+  fs::remove(scratch);
+  return missing;
 }
 
 // 24 marked labels of three lines, one across: the sheet's 21 cells, then three on a second
 // sheet.
 TEST_F(IppEverywhere, MarkedLabelsReachTheSheetEachInItsCellWithoutOutlines) {
-  if (const std::string missing = SheetsMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = SheetsMissing(drive_c.string() + "-sheet.ini"); !missing.empty())
+    GTEST_SKIP() << missing;
   UseProfile("lpt1 = cups:OFFICE\nlpt1.render = pdf\nlpt1.sheet = Avery L7160\n");
   constexpr int kLabels = 24;
   std::vector<qvttest::Record> records;
@@ -221,7 +231,8 @@ TEST_F(IppEverywhere, MarkedLabelsReachTheSheetEachInItsCellWithoutOutlines) {
 // Without a sheet a LaserJet job is drawn on the system's paper, here A4 from PAPERSIZE, and
 // the printer gets it so.
 TEST_F(IppEverywhere, ALaserJetJobWithoutASheetIsOnThePaperOfPapersize) {
-  if (const std::string missing = SheetsMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = SheetsMissing(drive_c.string() + "-sheet.ini"); !missing.empty())
+    GTEST_SKIP() << missing;
   const struct Papersize {
     Papersize() { ::setenv("PAPERSIZE", "a4", 1); }
     ~Papersize() { ::unsetenv("PAPERSIZE"); }
