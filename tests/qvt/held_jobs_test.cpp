@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cups_server.h"
@@ -20,7 +22,10 @@
 #include "platform/printer.h"
 #include "platform/printer_cups.h"
 #include "platform/printer_held.h"
+#include "qvt/app/startup.h"
+#include "screen_reader.h"
 #include "tests/platform/full_disk.h"
+#include "tests/platform/terminal_pty.h"
 
 namespace {
 
@@ -272,6 +277,51 @@ TEST_F(HeldJobs, AJobThatCannotBeHeldOnAFullDiskIsLost) {
   EXPECT_TRUE(pc::printer::JobLost(0));
   EXPECT_TRUE(pc::printer::held::List("").empty());
   EXPECT_TRUE(HeldFiles(".tmp").empty());
+}
+
+// As a user meets it: the server goes away between a print run and Quit; QVT's end says where
+// the job waits; the server comes back and QVT is started again: the job arrives, whole, once.
+TEST_F(HeldJobs, QvtHandsOverAtItsNextStartTheJobHeldAtItsQuit) {
+  for (const char* name : {"QVT.CFG", "QVT44.DIC", "QVT49.DIC", "ADDRESS.LBL", "ADDRESS.IDX"})
+    std::ofstream(home / "c/QVT" / name, std::ios::binary) << qvttest::ReadShipped(name);
+  termtest::PtyRun first;
+  ASSERT_TRUE(first.Start([] { return qvt::QvtMain(); }, home.string()));
+  ASSERT_TRUE(first.ShowsText("File: C:\\QVT\\ADDRESS")) << first.term.Text();
+  first.Send("l\r");
+  ASSERT_TRUE(first.ShowsText("Label records")) << first.term.Text();
+  first.Send("p\r");
+  ASSERT_TRUE(first.ShowsText("(C/M)")) << first.term.Text();
+  first.Send("c\r");
+  for (int value = 0; value < 4; ++value) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.Send("\r");
+  }
+  // The run is over when the print box has gone.
+  ASSERT_TRUE(first.ReadUntil([&] { return first.term.Text().find("(C/M)") == std::string::npos; }))
+      << first.term.Text();
+  server->Stop();
+  first.Send("r\r");
+  ASSERT_TRUE(first.ShowsText("Main menu")) << first.term.Text();
+  first.Send("q\r");
+  ASSERT_TRUE(first.WaitExit());
+  EXPECT_NE(first.log.find(": print jobs waiting for the CUPS queue LABELS: 1, in " +
+                           (home / "held").string()),
+            std::string::npos)
+      << first.term.Text();
+  const std::vector<pc::printer::held::Job> held = pc::printer::held::List("LABELS");
+  ASSERT_EQ(held.size(), 1u);
+  std::string job;
+  ASSERT_TRUE(pc::printer::held::Document(held[0], job));
+
+  ASSERT_TRUE(server->Start());
+  termtest::PtyRun second;
+  ASSERT_TRUE(second.Start([] { return qvt::QvtMain(); }, home.string()));
+  ASSERT_TRUE(second.ShowsText("Main menu")) << second.term.Text();
+  EXPECT_EQ(server->Jobs(1), std::vector<std::string>{job});
+  second.Send("q\r");
+  ASSERT_TRUE(second.WaitExit());
+  EXPECT_EQ(second.log.find("print jobs waiting"), std::string::npos);
+  EXPECT_TRUE(pc::printer::held::List("").empty());
 }
 
 }  // namespace
