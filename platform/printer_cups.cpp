@@ -87,7 +87,10 @@ bool AskReady(const std::string& name) {
 Handed Submit(const std::string& name, const held::Job& held, const std::string& bytes) {
   Connection c;
   if (c.http == nullptr) return Handed::NotTaken;
-  const int job = cupsCreateJob(c.http, name.c_str(), held.title.c_str(), 0, nullptr);
+  cups_option_t* options = nullptr;
+  const int count = cupsParseOptions(held.options.c_str(), 0, &options);
+  const int job = cupsCreateJob(c.http, name.c_str(), held.title.c_str(), count, options);
+  cupsFreeOptions(count, options);
   if (job == 0) return Handed::NotTaken;
   bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", held.format.c_str(), 1) ==
             HTTP_STATUS_CONTINUE;

@@ -1,7 +1,7 @@
 // The folder of held print jobs. Each job is one file named by its id: "<id>.job" while it
 // waits, "<id>.sending" while a hand-over of it is under way or did not finish, "<id>.tmp"
 // while it is being written. A file begins with a few "key value" lines and an empty line
-// (queue, format, title, bytes), and its document follows.
+// (queue, format, title, options, bytes), and its document follows.
 #include "platform/printer_held.h"
 
 #include <fcntl.h>
@@ -57,8 +57,8 @@ bool Rename(const fs::path& from, const fs::path& to) {
 }
 
 std::string Header(const Job& job, size_t bytes) {
-  return "queue " + job.queue + "\nformat " + job.format + "\ntitle " + job.title + "\nbytes " +
-         std::to_string(bytes) + "\n\n";
+  return "queue " + job.queue + "\nformat " + job.format + "\ntitle " + job.title + "\noptions " +
+         job.options + "\nbytes " + std::to_string(bytes) + "\n\n";
 }
 
 // The job a file holds, from the lines before its document; false for a file that is not one.
@@ -79,6 +79,7 @@ bool ReadHeader(const fs::path& file, Job& job, size_t& bytes, size_t& header) {
     if (key == "queue") job.queue = value;
     if (key == "format") job.format = value;
     if (key == "title") job.title = value;
+    if (key == "options") job.options = value;
     if (key == "bytes") counted = std::sscanf(value.c_str(), "%zu", &bytes) == 1;
   }
   return counted && !job.queue.empty() && !job.format.empty();
@@ -99,7 +100,7 @@ Job NewJob(const std::string& queue, const char* format) {
   last = std::max(last + 1, now.tv_sec * 1000000000LL + now.tv_nsec);
   char id[48];
   std::snprintf(id, sizeof id, "%019lld-%d", last, int(::getpid()));
-  return Job{id, queue, format, std::string("QVT job ") + id, false};
+  return Job{id, queue, format, std::string("QVT job ") + id, "", false};
 }
 
 bool Hold(const Job& job, const std::string& bytes) {

@@ -15,6 +15,7 @@ struct Job {
   std::string queue;     // the CUPS queue it is for
   std::string format;    // the document's MIME type: raw or application/pdf
   std::string title;     // its name at the server, unique to the job
+  std::string options;   // the job's options, as "name=value name=value"
   bool sending = false;  // a hand-over of it was begun and has not been seen to end
 };
 

@@ -210,6 +210,21 @@ TEST_F(HeldJobs, AHeldDrawingGoesAsItsPdf) {
   EXPECT_NE(jobs[0].find("%%EOF"), std::string::npos) << "not whole";
 }
 
+// The options of a held job go with it when it is handed over.
+TEST_F(HeldJobs, AHeldJobKeepsItsOptions) {
+  pc::printer::held::Job job = pc::printer::held::NewJob("LABELS", CUPS_FORMAT_RAW);
+  job.options = "job-priority=70";
+  ASSERT_TRUE(pc::printer::held::Hold(job, kFirst));
+  EXPECT_EQ(Program().Run(home, DoesNothing), 0);
+  EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kFirst});
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "LABELS", 0, CUPS_WHICHJOBS_ALL);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(jobs[0].title, job.title);
+  EXPECT_EQ(jobs[0].priority, 70);
+  cupsFreeJobs(count, jobs);
+}
+
 // Killed where the server has the job and its held copy is still there: the next start asks
 // the server for the job by its name, finds it, and only removes the copy.
 TEST_F(HeldJobs, AProgramKilledAfterTheServerTookAHeldJobDoesNotSendItTwice) {
