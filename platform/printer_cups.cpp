@@ -84,15 +84,15 @@ bool AskReady(const std::string& name) {
 // One job, one document: a raw one reaches the printer exactly as the program sent it. A job
 // that was created and is not taken whole is cancelled; a job the server created without a
 // document, its answer lost, never prints.
-Handed Submit(const std::string& name, const held::Job& held, const std::string& bytes) {
+Handed Submit(const std::string& name, const held::Job& job, const std::string& bytes) {
   Connection c;
   if (c.http == nullptr) return Handed::NotTaken;
   cups_option_t* options = nullptr;
-  const int count = cupsParseOptions(held.options.c_str(), 0, &options);
-  const int job = cupsCreateJob(c.http, name.c_str(), held.title.c_str(), count, options);
+  const int count = cupsParseOptions(job.options.c_str(), 0, &options);
+  const int id = cupsCreateJob(c.http, name.c_str(), job.title.c_str(), count, options);
   cupsFreeOptions(count, options);
-  if (job == 0) return Handed::NotTaken;
-  bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", held.format.c_str(), 1) ==
+  if (id == 0) return Handed::NotTaken;
+  bool ok = cupsStartDocument(c.http, name.c_str(), id, "labels", job.format.c_str(), 1) ==
             HTTP_STATUS_CONTINUE;
   if (ok) {
     ok = cupsWriteRequestData(c.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
@@ -102,12 +102,12 @@ Handed Submit(const std::string& name, const held::Job& held, const std::string&
   if (ok) return Handed::Taken;
   // The document may have arrived whole with its answer lost: only a cancelled job is sure
   // not to print.
-  return cupsCancelJob2(c.http, name.c_str(), job, 0) == IPP_STATUS_OK ? Handed::NotTaken
-                                                                       : Handed::Unknown;
+  return cupsCancelJob2(c.http, name.c_str(), id, 0) == IPP_STATUS_OK ? Handed::NotTaken
+                                                                      : Handed::Unknown;
 }
 
 // What became of a job whose hand-over did not end, asked of the server by the job's name.
-Handed AskWhatBecameOf(const std::string& name, const held::Job& held) {
+Handed AskWhatBecameOf(const std::string& name, const held::Job& job) {
   Connection c;
   if (c.http == nullptr) return Handed::Unknown;
   cups_job_t* jobs = nullptr;
@@ -115,7 +115,8 @@ Handed AskWhatBecameOf(const std::string& name, const held::Job& held) {
   if (count < 0) return Handed::Unknown;
   Handed handed = Handed::NotTaken;
   for (int i = 0; i < count; ++i) {
-    if (jobs[i].title == nullptr || held.title != jobs[i].title) continue;
+    if (jobs[i].title == nullptr || job.title != jobs[i].title) continue;
+    // Its size is its documents' kilobytes, rounded up: none only without a document.
     if (jobs[i].size > 0)
       handed = Handed::Taken;
     else if (jobs[i].state < IPP_JSTATE_CANCELED)

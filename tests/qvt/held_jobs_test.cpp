@@ -244,15 +244,29 @@ TEST_F(HeldJobs, AProgramKilledAfterTheServerTookAHeldJobDoesNotSendItTwice) {
   EXPECT_TRUE(HeldFiles(".job").empty());
 }
 
-// Killed after marking the job as sending and before the server had it: the server knows no
-// job of its name, and the next start sends it.
+// Killed after marking the job as sending and before the server had it whole: the server knows
+// no job of its name, or one without its document (killed while the document went), which
+// never prints and is cancelled. The next start sends the job.
 TEST_F(HeldJobs, AProgramKilledBeforeTheServerTookAHeldJobLeavesItToTheNext) {
-  HoldWhileTheServerIsGone({kFirst});
-  const std::string job = HeldFiles(".job").at(0);
-  fs::rename(home / "held" / job, (home / "held" / job).replace_extension(".sending"));
-  EXPECT_EQ(Program().Run(home, DoesNothing), 0);
-  EXPECT_EQ(server->Jobs(1), std::vector<std::string>{kFirst});
-  EXPECT_TRUE(HeldFiles(".sending").empty());
+  std::vector<std::string> printed;
+  for (const bool begun : {false, true}) {
+    SCOPED_TRACE(begun ? "a job without its document at the server" : "no job at the server");
+    HoldWhileTheServerIsGone({kFirst});
+    pc::printer::held::Job job = pc::printer::held::List("LABELS").at(0);
+    ASSERT_TRUE(pc::printer::held::MarkSending(job));
+    const int begun_id =
+        begun ? cupsCreateJob(CUPS_HTTP_DEFAULT, "LABELS", job.title.c_str(), 0, nullptr) : 0;
+    EXPECT_EQ(Program().Run(home, DoesNothing), 0);
+    printed.push_back(kFirst);
+    EXPECT_EQ(server->Jobs(printed.size()), printed);
+    EXPECT_TRUE(HeldFiles(".sending").empty());
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "LABELS", 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < count; ++i)
+      EXPECT_TRUE(jobs[i].id != begun_id || jobs[i].state == IPP_JSTATE_CANCELED)
+          << "the job without its document is left in state " << jobs[i].state;
+    cupsFreeJobs(count, jobs);
+  }
 }
 
 // While one program hands the jobs over, another that starts leaves them to it.
