@@ -21,6 +21,8 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/printer.h"
+#include "platform/printer_cups.h"
+#include "platform/printer_held.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -127,6 +129,8 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
     std::fprintf(stderr, "%s: %s\n", info.file.c_str(), why.c_str());
     return 1;
   }
+  // Jobs an earlier program of the PC could not hand over are waiting for any that starts.
+  printer::CupsHandOverHeld();
   if (info.needs_screen) {
     std::string why;
     std::unique_ptr<Backend> terminal = OpenTerminal(why);
@@ -152,6 +156,11 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
     if (printer::JobLost(port))
       std::fprintf(stderr, "%s: the last print job for LPT%d was not written out whole (%s)\n",
                    info.file.c_str(), port + 1, Machine().lpt[port].target.c_str());
+  for (const auto& [queue, count] : printer::held::Waiting())
+    std::fprintf(stderr,
+                 "%s: print jobs waiting for the CUPS queue %s: %d, in %s; QVT or PRQUEUE hands "
+                 "them over at its next start\n",
+                 info.file.c_str(), queue.c_str(), count, printer::held::Folder().c_str());
   mcb::EndProcess();
   return code;
 }

@@ -1,12 +1,27 @@
 // Printer ports on CUPS queues: the queue's state, cached for a second, and raw jobs.
+//
+// A job the server does not take at its end is held on disk (printer_held.h) and handed over
+// by whichever program of the PC looks next, the port's own status looks included. No held job
+// reaches the printer twice, whatever step a program is killed at:
+//  1. Only the holder of the held folder's lock hands jobs over; a program that cannot have it
+//     at once leaves them to the one that has it.
+//  2. A job is marked as sending before it goes to the server, under a name (title) that no
+//     other job has; once the server has taken it, its file is removed.
+//  3. A job found marked as sending was left by a hand-over that did not end (the holder of the
+//     lock is the only one that hands over): the server is asked for a job of its name. One
+//     that holds its document was taken, and the file is removed; one without a document never
+//     prints and is cancelled, and the job goes again; with none, it goes again. A server that
+//     cannot be asked leaves the mark for the next look.
+// A job the server had taken and then forgot before that question (its job history purged or
+// lost) would go again: that is the one way left to print a held job twice.
 #include "platform/printer_cups.h"
 
 #include <cups/cups.h>
 
 #include <chrono>
-#include <deque>
 #include <map>
 
+#include "platform/printer_held.h"
 #include "platform/printer_pdf.h"
 #include "platform/printer_targets.h"
 
@@ -21,18 +36,18 @@ constexpr auto kStatusLife = std::chrono::seconds(1);
 constexpr int kConnectMilliseconds = 3000;
 constexpr double kAnswerSeconds = 10;
 
-struct Document {
-  std::string bytes;
-  const char* format;  // CUPS_FORMAT_RAW or CUPS_FORMAT_PDF
-};
-
 struct Queue {
   bool asked = false;
   Clock::time_point when;
   bool ready = false;
-  std::deque<Document> held;  // jobs the server could not take yet, in the order they ended
+  bool holding = false;  // jobs of the queue are held, as last seen
 };
 std::map<std::string, Queue> g_queues;
+void (*g_after_hand_over)() = nullptr;
+
+// What a submission came to: the server has the job whole; it has not and will not print it;
+// or that cannot be known (the server may have taken it and its answer been lost).
+enum class Handed { Taken, NotTaken, Unknown };
 
 bool Option(const cups_dest_t* dest, const char* name, const char* value) {
   const char* v = cupsGetOption(name, dest->num_options, dest->options);
@@ -66,27 +81,71 @@ bool AskReady(const std::string& name) {
   return ready;
 }
 
-// One job, one document: a raw one reaches the printer exactly as the program sent it.
-bool Submit(const std::string& name, const Document& document) {
+// One job, one document: a raw one reaches the printer exactly as the program sent it. A job
+// that was created and is not taken whole is cancelled; a job the server created without a
+// document, its answer lost, never prints.
+Handed Submit(const std::string& name, const held::Job& job, const std::string& bytes) {
   Connection c;
-  if (c.http == nullptr) return false;
-  const int job = cupsCreateJob(c.http, name.c_str(), "QVT", 0, nullptr);
-  if (job == 0) return false;
-  bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", document.format, 1) ==
+  if (c.http == nullptr) return Handed::NotTaken;
+  cups_option_t* options = nullptr;
+  const int count = cupsParseOptions(job.options.c_str(), 0, &options);
+  const int id = cupsCreateJob(c.http, name.c_str(), job.title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  if (id == 0) return Handed::NotTaken;
+  bool ok = cupsStartDocument(c.http, name.c_str(), id, "labels", job.format.c_str(), 1) ==
             HTTP_STATUS_CONTINUE;
   if (ok) {
-    ok = cupsWriteRequestData(c.http, document.bytes.data(), document.bytes.size()) ==
-         HTTP_STATUS_CONTINUE;
+    ok = cupsWriteRequestData(c.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
     // Finished in any case: it reads the server's answer to the request.
     ok = cupsFinishDocument(c.http, name.c_str()) == IPP_STATUS_OK && ok;
   }
-  if (!ok) cupsCancelJob2(c.http, name.c_str(), job, 0);
-  return ok;
+  if (ok) return Handed::Taken;
+  // The document may have arrived whole with its answer lost: only a cancelled job is sure
+  // not to print.
+  return cupsCancelJob2(c.http, name.c_str(), id, 0) == IPP_STATUS_OK ? Handed::NotTaken
+                                                                      : Handed::Unknown;
 }
 
-// Hands the held jobs over in order, up to the first the server does not take.
-void SubmitHeld(const std::string& name, Queue& q) {
-  while (!q.held.empty() && Submit(name, q.held.front())) q.held.pop_front();
+// What became of a job whose hand-over did not end, asked of the server by the job's name.
+Handed AskWhatBecameOf(const std::string& name, const held::Job& job) {
+  Connection c;
+  if (c.http == nullptr) return Handed::Unknown;
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(c.http, &jobs, name.c_str(), 1, CUPS_WHICHJOBS_ALL);
+  if (count < 0) return Handed::Unknown;
+  Handed handed = Handed::NotTaken;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].title == nullptr || job.title != jobs[i].title) continue;
+    // Its size is its documents' kilobytes, rounded up: none only without a document.
+    if (jobs[i].size > 0)
+      handed = Handed::Taken;
+    else if (jobs[i].state < IPP_JSTATE_CANCELED)
+      cupsCancelJob2(c.http, name.c_str(), jobs[i].id, 0);
+  }
+  cupsFreeJobs(count, jobs);
+  return handed;
+}
+
+// Hands the queue's held jobs over in order, up to the first the server does not take.
+void HandOverHeld(const std::string& name) {
+  held::HandOverLock lock;
+  if (!lock.Owned()) return;
+  for (std::vector<held::Job> jobs; !(jobs = held::List(name)).empty();) {
+    held::Job& job = jobs.front();
+    Handed handed = job.sending ? AskWhatBecameOf(name, job) : Handed::NotTaken;
+    if (handed == Handed::NotTaken) {
+      std::string bytes;
+      if (!held::MarkSending(job) || !held::Document(job, bytes)) return;
+      handed = Submit(name, job, bytes);
+      if (handed == Handed::Taken && g_after_hand_over != nullptr) g_after_hand_over();
+    }
+    if (handed == Handed::NotTaken) held::MarkWaiting(job);
+    if (handed != Handed::Taken || !held::Drop(job)) return;
+  }
+}
+
+bool Holding(const std::string& name) {
+  return !held::List(name).empty();
 }
 
 }  // namespace
@@ -98,21 +157,36 @@ uint8_t CupsStatus(const std::string& name) {
     q.asked = true;
     q.when = now;
     q.ready = AskReady(name);
-    if (q.ready) SubmitHeld(name, q);
+    if (q.ready) HandOverHeld(name);
+    q.holding = Holding(name);
   }
-  return q.ready && q.held.empty() ? kReady : kOffline;
+  return q.ready && !q.holding ? kReady : kOffline;
 }
 
 bool CupsEndJob(const std::string& name, const std::string& bytes, bool render_pdf) {
-  Document document{bytes, CUPS_FORMAT_RAW};
-  if (render_pdf) {
-    document.format = CUPS_FORMAT_PDF;
-    if (!DrawAsPdf(bytes, document.bytes)) return false;
-  }
-  Queue& q = g_queues[name];
-  q.held.push_back(std::move(document));
-  SubmitHeld(name, q);
+  held::Job job = held::NewJob(name, render_pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW);
+  std::string drawn;
+  if (render_pdf && !DrawAsPdf(bytes, drawn)) return false;
+  const std::string& document = render_pdf ? drawn : bytes;
+  // Jobs held before it go first; a job the server has just refused is not offered again at
+  // once, since each try may wait out the time the server has to answer.
+  const bool behind = Holding(name);
+  const Handed handed = behind ? Handed::NotTaken : Submit(name, job, document);
+  if (handed == Handed::Taken) return true;
+  job.sending = handed == Handed::Unknown;
+  if (!held::Hold(job, document)) return false;
+  g_queues[name].holding = true;
+  if (behind) HandOverHeld(name);
   return true;
+}
+
+void CupsHandOverHeld() {
+  for (const auto& [name, count] : held::Waiting())
+    if (AskReady(name)) HandOverHeld(name);
+}
+
+void SetAfterHandOverForTest(void (*stop)()) {
+  g_after_hand_over = stop;
 }
 
 void CupsForgetStatus() {

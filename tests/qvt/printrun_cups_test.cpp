@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -37,12 +38,15 @@ class CupsPrintRun : public qvttest::PrintRunTest {
     server = std::make_unique<qvttest::CupsServer>(drive_c.string() + "-cups");
     ASSERT_TRUE(server->Start()) << "cupsd did not come up";
     ASSERT_TRUE(server->AddQueue("LABELS"));
+    // Jobs held for the server are this test's alone.
+    pc::Machine().home = drive_c.string() + "-home";
     pc::Machine().lpt[0].target = "cups:LABELS";
     pc::printer::Reset();
     OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
   }
   void TearDown() override {
     server.reset();
+    std::filesystem::remove_all(pc::Machine().home);
     PrintRunTest::TearDown();
   }
   static std::string StateRow() { return Text(25, 43, int(qvt::UiText[133].size())); }
