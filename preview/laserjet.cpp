@@ -1,5 +1,5 @@
-// The LaserJet reader: PCL commands by their grammar and text on letter paper, with the
-// automatic page break after the text length.
+// The LaserJet reader: PCL commands by their grammar and text on letter paper or the paper
+// given, with the automatic page break after the text length.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -40,6 +40,8 @@ struct LaserJet {
   double x = 0, y = 0;           // the cursor: the top left corner of the next cell
   std::vector<double> columns;   // the margins set on the current line
   std::vector<ColumnLine> column_lines;
+  std::string paper = "letter";  // upright
+  double paper_width = 8.5, paper_height = 11;
 };
 
 // The current line's margins kept, before the cursor leaves it.
@@ -50,16 +52,17 @@ void EndLine(LaserJet& p) {
 }
 
 double PageWidth(const LaserJet& p) {
-  return p.landscape ? 11 : 8.5;
+  return p.landscape ? p.paper_height : p.paper_width;
 }
 double PageHeight(const LaserJet& p) {
-  return p.landscape ? 8.5 : 11;
+  return p.landscape ? p.paper_width : p.paper_height;
 }
 
 void SetBlankPage(LaserJet& p) {
   p.fill.blank.width = PageWidth(p);
   p.fill.blank.height = PageHeight(p);
-  p.fill.blank.paper = p.landscape ? "letter 11 x 8.5 in landscape" : "letter 8.5 x 11 in portrait";
+  p.fill.blank.paper =
+      PaperName(p.paper, PageWidth(p), PageHeight(p)) + (p.landscape ? " landscape" : " portrait");
 }
 
 // The default text area: the top margin, and half an inch left free at the bottom.
@@ -262,9 +265,14 @@ void AddOutlines(LaserJet& p) {
 
 }  // namespace
 
-Document ReadLaserJet(std::string_view job) {
+Document ReadLaserJet(std::string_view job, const std::optional<Paper>& paper) {
   LaserJet p;
   p.doc.set = CommandSet::kLaserJet;
+  if (paper) {
+    p.paper = paper->id;
+    p.paper_width = paper->width;
+    p.paper_height = paper->height;
+  }
   Reset(p);
   for (size_t i = 0; i < job.size() && p.doc.error.empty();) {
     const uint8_t b = uint8_t(job[i]);
