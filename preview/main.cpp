@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  --laserjet    read the job as HP LaserJet PCL\n"
     "                (without either: LaserJet when the job starts with ESC E)\n"
     "  JOB           the job's file; standard input when missing or \"-\"\n"
-    "  --sheet NAME  each label into its cell of the label sheet NAME (\"Avery L7160\")\n"
+    "  --sheet NAME  each label into its own cell of a label sheet (\"Avery L7160\")\n"
     "  --paper NAME  the paper without a sheet (a4, letter, ...): else the system's\n"
     "  --outlines    faint outlines of the labels in the drawing (the default)\n"
     "  --no-outlines\n"
