@@ -35,9 +35,7 @@ constexpr const char* kUsage =
     "  JOB           the job's file; standard input when missing or \"-\"\n"
     "  --sheet NAME  each label into its own cell of a label sheet (\"Avery L7160\")\n"
     "  --paper NAME  the paper without a sheet (a4, letter, ...): else the system's\n"
-    "  --outlines    faint outlines of the labels in the drawing (the default)\n"
-    "  --no-outlines\n"
-    "                no outlines, for a drawing that goes to a printer\n"
+    "  --no-outlines  no faint label outlines (--outlines, the default, draws them)\n"
     "\n"
     "  --help        this text\n"
     "  --version     the program's version\n";
