@@ -222,8 +222,9 @@ size_t Command(LaserJet& p, std::string_view job, size_t at) {
 }
 
 // The outlines of one row of labels: lines [first, last] of the column lines, the gaps above
-// and below shared with the rows beside it.
-void AddRow(LaserJet& p, size_t first, size_t last) {
+// and below shared with the rows beside it; a row alone on its page takes the share (pad) of
+// the row before, so that its labels are as the others are.
+void AddRow(LaserJet& p, size_t first, size_t last, double& pad) {
   const std::vector<ColumnLine>& lines = p.column_lines;
   std::vector<double> columns;
   for (size_t k = first; k <= last; ++k)
@@ -234,12 +235,10 @@ void AddRow(LaserJet& p, size_t first, size_t last) {
                 columns.end());
   const size_t page = lines[first].page;
   const double top = lines[first].y, bottom = lines[last].y + lines[last].height;
-  double gap = 0;
   if (last + 1 < lines.size() && lines[last + 1].page == page)
-    gap = lines[last + 1].y - bottom;
+    pad = std::clamp((lines[last + 1].y - bottom) / 2, 0.0, 0.5);
   else if (first > 0 && lines[first - 1].page == page)
-    gap = top - (lines[first - 1].y + lines[first - 1].height);
-  const double pad = std::clamp(gap / 2, 0.0, 0.5);
+    pad = std::clamp((top - (lines[first - 1].y + lines[first - 1].height)) / 2, 0.0, 0.5);
   Page& sheet = p.doc.pages[page];
   for (size_t k = 0; k < columns.size(); ++k) {
     const double width = k + 1 < columns.size() ? columns[k + 1] - columns[k]
@@ -253,12 +252,13 @@ void AddRow(LaserJet& p, size_t first, size_t last) {
 // Rows of labels are the runs of column lines that follow one another line by line.
 void AddOutlines(LaserJet& p) {
   const std::vector<ColumnLine>& lines = p.column_lines;
+  double pad = 0;
   for (size_t first = 0; first < lines.size();) {
     size_t last = first;
     while (last + 1 < lines.size() && lines[last + 1].page == lines[first].page &&
            std::abs(lines[last + 1].y - lines[last].y - lines[last].height) < 1e-6)
       ++last;
-    if (lines[first].page < p.doc.pages.size()) AddRow(p, first, last);
+    if (lines[first].page < p.doc.pages.size()) AddRow(p, first, last, pad);
     first = last + 1;
   }
 }

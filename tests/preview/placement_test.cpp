@@ -125,6 +125,27 @@ TEST(Placement, LabelsKeepTheirOrderAcrossThePagesOfJobAndSheet) {
   EXPECT_EQ(label, 100);
 }
 
+// A page of the job holding a single row of labels puts its labels at the top of their cells
+// as the other pages do: nine labels, eight rows to a page, the ninth alone on the second.
+TEST(Placement, ALabelAloneOnItsPageStandsAsTheOthers) {
+  std::string job = g::Esc("E") + g::Esc("&l0O") + g::Esc("(s10.00h12.0v") + g::Esc("&l64F");
+  for (int n = 1; n <= 9; ++n) {
+    job += g::Esc("&a0L") + "L" + std::to_string(n) + g::Esc("9\r\n");
+    for (int line = 2; line <= 6; ++line) job += g::Esc("&a0L") + g::Esc("9\r\n");
+    job += "\r\n\r\n";
+  }
+  const Document read = Read(job + "\f");
+  ASSERT_EQ(read.pages.size(), 2u);
+  const Document placed = preview::PlaceOnSheet(read, kSix);
+  size_t n = 0;
+  for (const preview::Page& page : placed.pages)
+    for (const preview::TextRun& run : page.runs) {
+      EXPECT_NEAR(run.y, kSix.cells[n % 6].y + kSix.margin, 1e-9) << "L" << n + 1;
+      ++n;
+    }
+  EXPECT_EQ(n, 9u);
+}
+
 // Labels too big for the cells are drawn smaller, all alike, the font's aspect kept, and
 // still inside the margin: too tall (six lines in a cell of a third of an inch), too wide
 // ("1 Elm St" in half an inch), and in a round label or one with wide rounded corners,
