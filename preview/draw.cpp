@@ -100,6 +100,18 @@ void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, doubl
   cairo_close_path(cr);
 }
 
+// The ellipse in the box given.
+void Ellipse(cairo_t* cr, double x, double y, double w, double h) {
+  if (w <= 0 || h <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, x + w / 2, y + h / 2);
+  cairo_scale(cr, w / 2, h / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+}
+
 // The outlines on the page, at unit points or pixels an inch.
 void DrawOutlines(cairo_t* cr, const Page& page, double unit, Outlines& outlines) {
   if (page.labels.empty()) return;
@@ -109,14 +121,24 @@ void DrawOutlines(cairo_t* cr, const Page& page, double unit, Outlines& outlines
     outlines.drawn = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* rc = cairo_create(outlines.drawn);
     cairo_scale(rc, unit, unit);
-    // Each outline a ring between two rounded rectangles: a fill, cheaper than a stroke.
+    // Each outline a ring between two shapes, one a line inside the other: a fill, cheaper
+    // than a stroke.
     const double line = 0.01;
     for (const LabelOutline& l : page.labels) {
-      const double x = l.x + 0.02, y = l.y + 0.02, w = l.width - 0.04, h = l.height - 0.04;
+      if (l.shape == LabelOutline::Shape::kEllipse) {
+        Ellipse(rc, l.x, l.y, l.width, l.height);
+        Ellipse(rc, l.x + line, l.y + line, l.width - 2 * line, l.height - 2 * line);
+        continue;
+      }
+      // A job's label is drawn a little inside the room it shares with its neighbours.
+      const bool room = l.shape == LabelOutline::Shape::kRoom;
+      const double inset = room ? 0.02 : 0;
+      const double x = l.x + inset, y = l.y + inset, w = l.width - 2 * inset,
+                   h = l.height - 2 * inset;
       if (w <= 2 * line || h <= 2 * line) continue;
-      const double r = std::min(0.06, std::min(w, h) / 2);
+      const double r = std::min(room ? 0.06 : l.corner, std::min(w, h) / 2);
       RoundedRectangle(rc, x, y, w, h, r);
-      RoundedRectangle(rc, x + line, y + line, w - 2 * line, h - 2 * line, r - line);
+      RoundedRectangle(rc, x + line, y + line, w - 2 * line, h - 2 * line, std::max(0.0, r - line));
     }
     cairo_set_fill_rule(rc, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgb(rc, 0.78, 0.82, 0.88);

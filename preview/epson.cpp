@@ -1,9 +1,9 @@
 // The Epson reader: ESC/P commands and text on continuous stock, shown on 11 inch fanfold
-// sheets that hold whole forms, with the label outlines the form length and tab stops tell of.
+// sheets or the paper given, each holding whole forms, with the label outlines the form length
+// and tab stops tell of.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace {
 constexpr uint8_t kEsc = 27;
 constexpr double kPrintable = 8.0;   // inches: 80 columns at 10 cpi
 constexpr double kPaperLeft = 0.25;  // the printable area's left edge on 8.5 inch paper
-constexpr int kSheetLines = 66;      // 11 inches at 6 lines an inch
+constexpr int kSheetLines = 66;      // 11 inches at 6 lines an inch: the form after a reset
 constexpr double kLine = 1.0 / 6;
 constexpr double kEps = 1e-9;
 
@@ -54,6 +54,10 @@ struct Epson {
   int master = 0, national = 0;
   bool fifteen = false, one_line_wide = false;
   std::vector<Stock> stock;
+  // The paper the stock is shown on, and the lines it holds.
+  std::string paper = "fanfold";
+  double paper_width = 8.5, paper_height = 11;
+  int paper_lines = kSheetLines;
 };
 
 // Characters an inch in the current pitch, double width left out.
@@ -81,16 +85,16 @@ void DefaultTabs(Epson& e) {
   for (int k = 8; k < 80; k += 8) e.tabs.push_back(k / 10.0);
 }
 
+// A form longer than the paper gets a sheet of its length.
 int SheetLines(const Epson& e) {
-  return std::max(kSheetLines, e.form);
+  return std::max(e.paper_lines, e.form);
 }
 
 void SetBlankSheet(Epson& e) {
-  const double inches = SheetLines(e) / 6.0;
+  const double inches = std::max(e.paper_height, SheetLines(e) / 6.0);
+  e.fill.blank.width = e.paper_width;
   e.fill.blank.height = inches;
-  char size[32];
-  std::snprintf(size, sizeof size, "%g", inches);
-  e.fill.blank.paper = std::string("fanfold 8.5 x ") + size + " in";
+  e.fill.blank.paper = PaperName(e.paper, e.paper_width, inches);
 }
 
 // The next sheet begins with the form the paper is on.
@@ -375,9 +379,15 @@ void AddOutlines(Epson& e) {
 
 }  // namespace
 
-Document ReadEpson(std::string_view job) {
+Document ReadEpson(std::string_view job, const std::optional<Paper>& paper) {
   Epson e;
   e.doc.set = CommandSet::kEpson;
+  if (paper) {
+    e.paper = paper->id;
+    e.paper_width = paper->width;
+    e.paper_height = paper->height;
+    e.paper_lines = int(std::floor(paper->height * 6 + kEps));
+  }
   Reset(e);
   for (size_t i = 0; i < job.size() && e.doc.error.empty();) {
     const uint8_t b = uint8_t(job[i]);

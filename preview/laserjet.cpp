@@ -1,5 +1,5 @@
-// The LaserJet reader: PCL commands by their grammar and text on letter paper, with the
-// automatic page break after the text length.
+// The LaserJet reader: PCL commands by their grammar and text on letter paper or the paper
+// given, with the automatic page break after the text length.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -40,6 +40,8 @@ struct LaserJet {
   double x = 0, y = 0;           // the cursor: the top left corner of the next cell
   std::vector<double> columns;   // the margins set on the current line
   std::vector<ColumnLine> column_lines;
+  std::string paper = "letter";  // upright
+  double paper_width = 8.5, paper_height = 11;
 };
 
 // The current line's margins kept, before the cursor leaves it.
@@ -50,16 +52,17 @@ void EndLine(LaserJet& p) {
 }
 
 double PageWidth(const LaserJet& p) {
-  return p.landscape ? 11 : 8.5;
+  return p.landscape ? p.paper_height : p.paper_width;
 }
 double PageHeight(const LaserJet& p) {
-  return p.landscape ? 8.5 : 11;
+  return p.landscape ? p.paper_width : p.paper_height;
 }
 
 void SetBlankPage(LaserJet& p) {
   p.fill.blank.width = PageWidth(p);
   p.fill.blank.height = PageHeight(p);
-  p.fill.blank.paper = p.landscape ? "letter 11 x 8.5 in landscape" : "letter 8.5 x 11 in portrait";
+  p.fill.blank.paper =
+      PaperName(p.paper, PageWidth(p), PageHeight(p)) + (p.landscape ? " landscape" : " portrait");
 }
 
 // The default text area: the top margin, and half an inch left free at the bottom.
@@ -219,8 +222,9 @@ size_t Command(LaserJet& p, std::string_view job, size_t at) {
 }
 
 // The outlines of one row of labels: lines [first, last] of the column lines, the gaps above
-// and below shared with the rows beside it.
-void AddRow(LaserJet& p, size_t first, size_t last) {
+// and below shared with the rows beside it; a row alone on its page takes the share (pad) of
+// the row before, so that its labels are as the others are.
+void AddRow(LaserJet& p, size_t first, size_t last, double& pad) {
   const std::vector<ColumnLine>& lines = p.column_lines;
   std::vector<double> columns;
   for (size_t k = first; k <= last; ++k)
@@ -231,12 +235,10 @@ void AddRow(LaserJet& p, size_t first, size_t last) {
                 columns.end());
   const size_t page = lines[first].page;
   const double top = lines[first].y, bottom = lines[last].y + lines[last].height;
-  double gap = 0;
   if (last + 1 < lines.size() && lines[last + 1].page == page)
-    gap = lines[last + 1].y - bottom;
+    pad = std::clamp((lines[last + 1].y - bottom) / 2, 0.0, 0.5);
   else if (first > 0 && lines[first - 1].page == page)
-    gap = top - (lines[first - 1].y + lines[first - 1].height);
-  const double pad = std::clamp(gap / 2, 0.0, 0.5);
+    pad = std::clamp((top - (lines[first - 1].y + lines[first - 1].height)) / 2, 0.0, 0.5);
   Page& sheet = p.doc.pages[page];
   for (size_t k = 0; k < columns.size(); ++k) {
     const double width = k + 1 < columns.size() ? columns[k + 1] - columns[k]
@@ -250,21 +252,27 @@ void AddRow(LaserJet& p, size_t first, size_t last) {
 // Rows of labels are the runs of column lines that follow one another line by line.
 void AddOutlines(LaserJet& p) {
   const std::vector<ColumnLine>& lines = p.column_lines;
+  double pad = 0;
   for (size_t first = 0; first < lines.size();) {
     size_t last = first;
     while (last + 1 < lines.size() && lines[last + 1].page == lines[first].page &&
            std::abs(lines[last + 1].y - lines[last].y - lines[last].height) < 1e-6)
       ++last;
-    if (lines[first].page < p.doc.pages.size()) AddRow(p, first, last);
+    if (lines[first].page < p.doc.pages.size()) AddRow(p, first, last, pad);
     first = last + 1;
   }
 }
 
 }  // namespace
 
-Document ReadLaserJet(std::string_view job) {
+Document ReadLaserJet(std::string_view job, const std::optional<Paper>& paper) {
   LaserJet p;
   p.doc.set = CommandSet::kLaserJet;
+  if (paper) {
+    p.paper = paper->id;
+    p.paper_width = paper->width;
+    p.paper_height = paper->height;
+  }
   Reset(p);
   for (size_t i = 0; i < job.size() && p.doc.error.empty();) {
     const uint8_t b = uint8_t(job[i]);

@@ -1,15 +1,18 @@
-// qvtpreview: a print job drawn as the printer would put it on paper, as a text dump, one PDF
-// or a PNG image per page.
+// qvtpreview: a print job drawn as the printer would put it on paper, or onto the label sheet
+// the user bought, as a text dump, one PDF or a PNG image per page.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host_options.h"
 #include "preview/draw.h"
+#include "preview/labelsheets.h"
 #include "preview/output.h"
+#include "preview/placement.h"
 #include "preview/reader.h"
 #include "preview/sheet_commands.h"
 #include "preview/textdump.h"
@@ -32,15 +35,15 @@ constexpr const char* kUsage =
     "  --laserjet    read the job as HP LaserJet PCL\n"
     "                (without either: LaserJet when the job starts with ESC E)\n"
     "  JOB           the job's file; standard input when missing or \"-\"\n"
+    "  --sheet NAME  each label into its own cell of a label sheet (\"Avery L7160\")\n"
+    "  --paper NAME  the paper without a sheet (a4, letter, ...): else the system's\n"
+    "  --no-outlines  no faint label outlines (--outlines, the default, draws them)\n"
     "\n"
     "  --sheets [WORD]  the label sheets (with WORD in maker, part or description)\n"
     "  --media       the paper's PWG media name: the sheet's, else the named one,\n"
     "                else the system's default paper\n"
     "  --help        this text\n"
-    "  --version     the program's version\n"
-    "\n"
-    "Epson jobs on continuous stock are shown on 11 inch fanfold sheets,\n"
-    "LaserJet jobs on letter paper.\n";
+    "  --version     the program's version\n";
 
 constexpr size_t kMaxJob = size_t(64) << 20;
 constexpr double kPngDpi = 150;
@@ -86,6 +89,20 @@ bool WriteStdout(const std::string& bytes, std::string& error) {
   return false;
 }
 
+// The sheet and the paper the command line names (the paper: the system's when it names none);
+// false with the error line's text.
+bool FindMedia(const std::string& sheet_name, const std::string& paper_name,
+               std::optional<preview::Sheet>& sheet, preview::Paper& paper, std::string& error) {
+  if (paper_name.empty())
+    paper = preview::DefaultPaper();
+  else if (!preview::FindPaper(paper_name, paper, error))
+    return false;
+  if (sheet_name.empty()) return true;
+  if (!preview::FindSheet(sheet_name, sheet.emplace(), error)) return false;
+  paper = sheet->paper;  // a sheet comes on its own paper
+  return true;
+}
+
 // The PDF document, or the PNG image of each page, written to their files.
 bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std::string& error) {
   std::string bytes;
@@ -121,11 +138,18 @@ int main(int argc, char** argv) {
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
   bool set_given = false;
   preview::CommandSet set = preview::CommandSet::kEpson;
-  std::string target, job_name;
-  bool job_given = false;
+  std::string target, job_name, sheet_name, paper_name;
+  bool job_given = false, outlines = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--epson" || a == "--laserjet") {
+    if (a == "--sheet" || a == "--paper") {
+      std::string& name = a == "--sheet" ? sheet_name : paper_name;
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return Fail(a + " needs a name (try --help)");
+      name = args[++i];
+    } else if (a == "--outlines" || a == "--no-outlines") {
+      outlines = a == "--outlines";
+    } else if (a == "--epson" || a == "--laserjet") {
       if (set_given) return Fail("give --epson or --laserjet once (try --help)");
       set_given = true;
       set = a == "--epson" ? preview::CommandSet::kEpson : preview::CommandSet::kLaserJet;
@@ -146,17 +170,26 @@ int main(int argc, char** argv) {
   if (output == Output::kNone) return Fail("give one of --text, --pdf and --png (try --help)");
 
   std::string job, error;
+  std::optional<preview::Sheet> sheet;
+  preview::Paper paper;
+  if (!FindMedia(sheet_name, paper_name, sheet, paper, error)) return Fail(error);
   if (!ReadInput(job_name, job, error)) return Fail(error);
   if (!set_given) set = preview::TellCommandSet(job);
-  const preview::Document doc = preview::ReadJob(job, set);
+  preview::Document doc = preview::ReadJob(job, set, paper);
+  if (sheet && doc.error.empty()) doc = preview::PlaceOnSheet(doc, *sheet);
   const std::string shown = job_name.empty() || job_name == "-" ? "standard input" : job_name;
   if (!doc.error.empty()) return Fail(shown + ": " + doc.error);
   if (doc.unknown > 0)
     std::fprintf(stderr, "qvtpreview: %ld unknown printer commands skipped\n", doc.unknown);
+  if (doc.outside > 0)
+    std::fprintf(stderr, "qvtpreview: %ld characters outside the job's labels left out\n",
+                 doc.outside);
 
   if (output == Output::kText) {
     return WriteStdout(preview::TextDump(doc), error) ? 0 : Fail(error);
   }
+  if (!outlines)
+    for (preview::Page& page : doc.pages) page.labels.clear();
   const bool drawn = Draw(doc, output == Output::kPdf, target, error);
   preview::ReleaseFonts();
   return drawn ? 0 : Fail(error);

@@ -26,9 +26,13 @@ struct TextRun {
   std::u32string text;
 };
 
-// The room a label takes on the sheet, its gaps to the neighbours shared with them.
+// The room a label takes on the sheet. A job's own label takes its gaps to the neighbours,
+// shared with them, and is drawn inside its edges; a label sheet's cell is the label itself,
+// drawn on its edge in its shape (a round label is an ellipse of equal sides).
 struct LabelOutline {
   double x, y, width, height;
+  enum class Shape { kRoom, kRectangle, kEllipse } shape = Shape::kRoom;
+  double corner = 0;  // a rectangle's corner radius
   bool operator==(const LabelOutline&) const = default;
 };
 
@@ -39,12 +43,14 @@ struct Page {
   double grid_left = 0.25, grid_top = 0, column = 0.1, line = 1.0 / 6;
   std::vector<TextRun> runs;
   std::vector<LabelOutline> labels;
+  bool sheet = false;  // the labels are a label sheet's cells, each holding one label of the job
 };
 
 struct Document {
   CommandSet set = CommandSet::kEpson;
   std::vector<Page> pages;  // at least one
   long unknown = 0;         // commands the reader did not know and skipped
+  long outside = 0;         // characters outside every label, left out when put onto a sheet
   std::string error;        // the job went past what the reader takes; the pages are not whole
 };
 

@@ -2,6 +2,7 @@
 #include "preview/sheets.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "preview/reader.h"
 
@@ -39,6 +40,23 @@ bool PutChar(Filler& f, char32_t ch, double x, double y, const TextStyle& style)
 
 void FinishPages(Filler& f) {
   if (f.doc.pages.empty()) f.doc.pages.push_back(f.blank);
+}
+
+namespace {
+
+std::string Inches(double length) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", length);
+  std::string shown = text;
+  shown.erase(shown.find_last_not_of('0') + 1);
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+}  // namespace
+
+std::string PaperName(const std::string& name, double width, double height) {
+  return name + " " + Inches(width) + " x " + Inches(height) + " in";
 }
 
 }  // namespace preview

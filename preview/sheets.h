@@ -2,6 +2,8 @@
 // lands on it, so paper fed after the last character makes none, and a runaway is an error.
 #pragma once
 
+#include <string>
+
 #include "preview/page.h"
 
 namespace preview {
@@ -20,5 +22,7 @@ Page* CurrentPage(Filler& f);
 bool PutChar(Filler& f, char32_t ch, double x, double y, const TextStyle& style);
 // Gives the document its one blank page when nothing was printed.
 void FinishPages(Filler& f);
+// How the text dump names a paper: "A4 8.27 x 11.69 in", to a hundredth of an inch.
+std::string PaperName(const std::string& name, double width, double height);
 
 }  // namespace preview

@@ -11,16 +11,19 @@ namespace preview {
 
 namespace {
 
-std::vector<std::u32string> Grid(const Page& page) {
+// The runs' characters on a grid of cells of the given size from the corner given.
+std::vector<std::u32string> Grid(const std::vector<TextRun>& runs, double left, double top,
+                                 double column, double line) {
   // A grid finer than a hundredth of an inch would only spread the text out.
-  const double column = std::max(page.column, 0.01), line = std::max(page.line, 0.01);
+  column = std::max(column, 0.01);
+  line = std::max(line, 0.01);
   std::vector<std::u32string> rows;
-  for (const TextRun& run : page.runs) {
+  for (const TextRun& run : runs) {
     // A run's characters take whole cells one after the other: condensed text stays readable,
     // double width takes two.
-    const long start = std::lround((run.x - page.grid_left) / column);
+    const long start = std::lround((run.x - left) / column);
     const long cells = std::max(1L, std::lround(run.style.advance / column));
-    const long row = std::lround((run.y - page.grid_top) / line);
+    const long row = std::lround((run.y - top) / line);
     for (size_t k = 0; k < run.text.size(); ++k) {
       const long col = start + long(k) * cells;
       if (col < 0 || row < 0) continue;
@@ -30,7 +33,38 @@ std::vector<std::u32string> Grid(const Page& page) {
       if (run.text[k] != U' ') text[size_t(col)] = run.text[k];  // a blank covers nothing
     }
   }
+  for (std::u32string& row : rows) row.erase(row.find_last_not_of(U' ') + 1);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
+}
+
+void Append(std::string& out, const std::vector<std::u32string>& rows) {
+  for (const std::u32string& row : rows) {
+    for (char32_t ch : row) AppendUtf8(out, ch);
+    out += '\n';
+  }
+}
+
+// A label sheet's page: each cell that holds text, by its number on the sheet, and its label
+// from the label's own top left corner, on the grid of its first run.
+void AppendCells(std::string& out, const Page& page) {
+  for (size_t c = 0; c < page.labels.size(); ++c) {
+    const LabelOutline& cell = page.labels[c];
+    std::vector<TextRun> runs;
+    for (const TextRun& run : page.runs)
+      if (run.x >= cell.x && run.x < cell.x + cell.width && run.y >= cell.y &&
+          run.y < cell.y + cell.height)
+        runs.push_back(run);
+    if (runs.empty()) continue;
+    double left = runs.front().x, top = runs.front().y;
+    for (const TextRun& run : runs) {
+      left = std::min(left, run.x);
+      top = std::min(top, run.y);
+    }
+    const TextStyle& s = runs.front().style;
+    out += "-- cell " + std::to_string(c + 1) + " --\n";
+    Append(out, Grid(runs, left, top, s.double_width ? s.advance / 2 : s.advance, s.line));
+  }
 }
 
 }  // namespace
@@ -42,13 +76,10 @@ std::string TextDump(const Document& doc) {
     const Page& page = doc.pages[p];
     out += "--- page " + std::to_string(p + 1) + " of " + std::to_string(doc.pages.size()) + ": " +
            set + ", " + page.paper + " ---\n";
-    std::vector<std::u32string> rows = Grid(page);
-    for (std::u32string& row : rows) row.erase(row.find_last_not_of(U' ') + 1);
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    for (const std::u32string& row : rows) {
-      for (char32_t ch : row) AppendUtf8(out, ch);
-      out += '\n';
-    }
+    if (page.sheet)
+      AppendCells(out, page);
+    else
+      Append(out, Grid(page.runs, page.grid_left, page.grid_top, page.column, page.line));
   }
   return out;
 }

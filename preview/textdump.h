@@ -11,6 +11,9 @@ namespace preview {
 // Per page a header line "--- page N of M: SET, PAPER ---" and the page's lines from its top
 // edge, each from the left edge of the printable area, in UTF-8, trailing blanks and blank
 // lines at the end left out. A run's characters take one cell each (two at double width).
+// A page of a label sheet shows, after its header, each cell that holds text: a line
+// "-- cell N --" (N its place in the sheet's order of cells) and the label's lines from its
+// top left corner.
 std::string TextDump(const Document& doc);
 
 }  // namespace preview

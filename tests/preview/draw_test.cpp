@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "preview/draw.h"
+#include "preview/placement.h"
 #include "preview/reader.h"
 #include "tests/pdf_tools.h"
+#include "tests/preview/hand_sheets.h"
 #include "tests/print_goldens.h"
 
 namespace {
@@ -111,6 +115,64 @@ TEST_F(Drawing, APngShowsTheTextAndTheLabelsOnAWhiteSheet) {
   // Below the last row of the job, the sheet's labels are empty.
   EXPECT_EQ(darkest(0.75, 1.2, 1.45, 1.4), 255);
   cairo_surface_destroy(image);
+}
+
+// A job put onto a sheet: a PDF page of the sheet's paper, and each label's words inside
+// its own cell, within the markup margin across and the cell's edges up and down.
+TEST_F(Drawing, OnASheetEachLabelIsDrawnInItsCell) {
+  const preview::Sheet& sheet = hand_sheets::kSix;
+  const preview::Document doc =
+      preview::PlaceOnSheet(preview::ReadJob(g::kMarkedTwoFiveNineTwoCopiesFourAcross,
+                                             preview::CommandSet::kEpson, hand_sheets::kA4),
+                            sheet);
+  std::string pdf;
+  ASSERT_TRUE(preview::DrawPdf(doc, pdf));
+  const std::string path = SavePdf(pdf);
+  EXPECT_NE(pdf_tools::Output("pdfinfo '" + path + "'").find("595.276 x 841.89"),
+            std::string::npos);
+  std::vector<std::pair<int, std::string>> cells;
+  for (const pdf_tools::Word& w : pdf_tools::Words(path)) {
+    int found = -1;
+    for (size_t c = 0; c < sheet.cells.size(); ++c) {
+      const preview::LabelCell& cell = sheet.cells[c];
+      if (w.x0 / 72 >= cell.x + sheet.margin - 0.01 &&
+          w.x1 / 72 <= cell.x + sheet.width - sheet.margin + 0.01 && w.y0 / 72 >= cell.y &&
+          w.y1 / 72 <= cell.y + sheet.height)
+        found = int(c);
+    }
+    EXPECT_GE(found, 0) << w.text << " at " << w.x0 << ", " << w.y0;
+    if (w.text != "x") cells.push_back({found, w.text});
+  }
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(cells, (std::vector<std::pair<int, std::string>>{
+                       {0, "R2"}, {1, "R2"}, {2, "R5"}, {3, "R5"}, {4, "R9"}, {5, "R9"}}));
+}
+
+// A sheet's cells are outlined faintly on their own edges, empty ones too, a rectangle with
+// its rounded corners or a round label's circle; nothing outside them.
+TEST_F(Drawing, ASheetsCellsAreOutlinedInTheirShape) {
+  preview::Sheet round = hand_sheets::MakeSheet(2, 3, 1.5, 1.5, 0, 0.05);
+  round.shape = preview::Sheet::Shape::kRound;
+  for (const preview::Sheet* sheet :
+       {&hand_sheets::kSix, static_cast<const preview::Sheet*>(&round)}) {
+    const bool circle = sheet == &round;
+    const preview::Document doc = preview::PlaceOnSheet(
+        preview::ReadJob(g::kCurrentRecordThreeCopiesTwoAcross, preview::CommandSet::kEpson),
+        *sheet);
+    std::string pdf;
+    ASSERT_TRUE(preview::DrawPdf(doc, pdf));
+    const pdf_tools::Raster page = pdf_tools::Rasterise(SavePdf(pdf), 1, 100);
+    ASSERT_GT(page.width, 0);
+    for (const preview::LabelCell& cell : sheet->cells) {  // three with a label, three empty
+      const double middle = cell.y + sheet->height / 2;
+      const int edge = page.Darkest(cell.x - 0.005, middle - 0.05, cell.x + 0.015, middle + 0.05);
+      EXPECT_GT(edge, 128) << (circle ? "round" : "rectangle");
+      EXPECT_LT(edge, 250) << (circle ? "round" : "rectangle");
+      EXPECT_EQ(page.Darkest(cell.x - 0.06, middle - 0.05, cell.x - 0.02, middle + 0.05), 255);
+      // The corner of the cell's box is cut off by the curve.
+      EXPECT_EQ(page.Darkest(cell.x, cell.y, cell.x + 0.02, cell.y + 0.02), 255);
+    }
+  }
 }
 
 }  // namespace

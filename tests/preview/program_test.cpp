@@ -1,11 +1,13 @@
 // The program qvtpreview as a user runs it: its options, its outputs, its warning, and its
 // one-line errors for a missing job, an output it cannot write and a disk that fills up, which
 // leave what was there before as it was.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/labelsheets.h"
 #include "preview/reader.h"
 #include "preview/textdump.h"
 #include "tests/pdf_tools.h"
@@ -56,9 +59,10 @@ class Program : public ::testing::Test {
   Result Run(const std::string& args, const std::string& input = "/dev/null",
              const std::string& output = "") {
     const std::string out = output.empty() ? (dir / "out").string() : output;
-    const std::string command = "cd '" + dir.string() + "' && " + std::string(TEST_BINARY_DIR) +
-                                "/preview/qvtpreview " + args + " <'" + input + "' >'" + out +
-                                "' 2>'" + (dir / "err").string() + "'";
+    const std::string command = "cd '" + dir.string() + "' && " + environment +
+                                std::string(TEST_BINARY_DIR) + "/preview/qvtpreview " + args +
+                                " <'" + input + "' >'" + out + "' 2>'" + (dir / "err").string() +
+                                "'";
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), output.empty() ? Slurp(out) : "", Slurp(dir / "err")};
   }
@@ -81,6 +85,7 @@ class Program : public ::testing::Test {
   }
   fs::path dir;
   bool mounted = false;
+  std::string environment;  // "NAME=value " before the program's name
 };
 
 TEST_F(Program, HelpAndVersion) {
@@ -100,10 +105,14 @@ TEST_F(Program, HelpAndVersion) {
 // The job from a file, from "-" and from standard input without a name: the same dump.
 TEST_F(Program, TheTextDumpFromAFileOrStandardInput) {
   const std::string job = Job("job.prn", g::kLaserJetSevenLabelsFourAcross);
+  preview::Paper letter;
+  std::string error;
+  ASSERT_TRUE(preview::FindPaper("letter", letter, error)) << error;
   const std::string dump = preview::TextDump(
-      preview::ReadJob(g::kLaserJetSevenLabelsFourAcross, preview::CommandSet::kLaserJet));
+      preview::ReadJob(g::kLaserJetSevenLabelsFourAcross, preview::CommandSet::kLaserJet, letter));
   for (const std::string& args :
-       {"--text '" + job + "'", std::string("--text -"), std::string("--text")}) {
+       {"--paper letter --text '" + job + "'", std::string("--text - --paper letter"),
+        std::string("--paper letter --text")}) {
     const Result r = Run(args, job);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_EQ(r.out, dump) << args;
@@ -154,6 +163,8 @@ TEST_F(Program, WrongCommandLinesAreOneLineEach) {
       {"--epson --laserjet --text", "qvtpreview: give --epson or --laserjet once (try --help)\n"},
       {"--text --color", "qvtpreview: unknown argument --color (try --help)\n"},
       {"--text a b", "qvtpreview: unknown argument b (try --help)\n"},
+      {"--text --sheet", "qvtpreview: --sheet needs a name (try --help)\n"},
+      {"--paper '' --text", "qvtpreview: --paper needs a name (try --help)\n"},
       {"--text '" + (dir / "missing.prn").string() + "'",
        "qvtpreview: " + (dir / "missing.prn").string() + ": No such file or directory\n"},
       {"--text '" + dir.string() + "'", "qvtpreview: " + dir.string() + ": Is a directory\n"},
@@ -335,6 +346,134 @@ TEST_F(Program, ADeviceOrAPipeIsWrittenStraightAndStays) {
   struct stat st {};
   EXPECT_TRUE(::stat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
   EXPECT_EQ(Names(dir), names);
+}
+
+// The paper is the one named, else the system's default as libpaper finds it (PAPERSIZE
+// here): a LaserJet job on A4 or letter, an Epson job on A4 pages of whole forms.
+TEST_F(Program, ThePaperIsTheOneNamedOrTheSystemsDefault) {
+  const std::string laserjet = Job("lj.prn", g::kLaserJetSevenLabelsFourAcross);
+  const std::string epson = Job("epson.prn", g::kCurrentRecordThreeCopiesTwoAcross);
+  const std::string pdf = (dir / "job.pdf").string();
+  const struct {
+    std::string environment, args, size, header;
+  } cases[] = {
+      {"PAPERSIZE=letter ", "--paper a4 '" + laserjet + "'", "595.276 x 841.89",
+       "LaserJet, A4 8.27 x 11.69 in portrait"},
+      {"PAPERSIZE=a4 ", "--paper letter '" + laserjet + "'", "612 x 792",
+       "LaserJet, US-Letter 8.5 x 11 in portrait"},
+      {"PAPERSIZE=a4 ", "'" + laserjet + "'", "595.276 x 841.89",
+       "LaserJet, A4 8.27 x 11.69 in portrait"},
+      {"PAPERSIZE=letter ", "'" + laserjet + "'", "612 x 792",
+       "LaserJet, US-Letter 8.5 x 11 in portrait"},
+      {"PAPERSIZE=a4 ", "'" + epson + "'", "595.276 x 841.89", "Epson, A4 8.27 x 11.69 in"},
+  };
+  for (const auto& c : cases) {
+    environment = c.environment;
+    const Result text = Run("--text " + c.args);
+    EXPECT_EQ(text.status, 0) << c.environment << c.args;
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "--- page 1 of 1: " + c.header + " ---")
+        << c.environment << c.args;
+    EXPECT_EQ(Run("--pdf '" + pdf + "' " + c.args).status, 0) << c.args;
+    EXPECT_NE(pdf_tools::Output("pdfinfo '" + pdf + "'").find(c.size), std::string::npos)
+        << c.environment << c.args;
+  }
+}
+
+// A named sheet of the installed database: the text dump names it and shows each label in
+// its cell, seven of the sheet's 21; the PDF has the sheet's paper and every label's words
+// inside its cell. A sheet or a paper that is not there is one line and no output.
+TEST_F(Program, OnANamedSheetEachLabelIsInItsCell) {
+  preview::Sheet sheet;
+  std::string error;
+  if (!preview::FindSheet("Avery L7160", sheet, error)) GTEST_SKIP() << error;
+  const std::string job = Job("job.prn", g::kLaserJetSevenLabelsFourAcross);
+  const Result text = Run("--text --sheet 'avery l7160' '" + job + "'");
+  EXPECT_EQ(text.status, 0);
+  std::string dump = "--- page 1 of 1: LaserJet, Avery L7160 on A4 8.27 x 11.69 in ---\n";
+  for (int cell = 1; cell <= 7; ++cell)
+    dump += "-- cell " + std::to_string(cell) + " --\nAnn\n\n\n\n\n6\n";
+  EXPECT_EQ(text.out, dump);
+  EXPECT_EQ(text.err, "");
+
+  const std::string pdf = (dir / "sheet.pdf").string();
+  ASSERT_EQ(Run("--sheet 'Avery L7160' --pdf '" + pdf + "' '" + job + "'").status, 0);
+  EXPECT_NE(pdf_tools::Output("pdfinfo '" + pdf + "'").find("595.276 x 841.89"), std::string::npos);
+  std::vector<int> cells;
+  for (const pdf_tools::Word& w : pdf_tools::Words(pdf))
+    for (size_t c = 0; c < sheet.cells.size(); ++c) {
+      const preview::LabelCell& cell = sheet.cells[c];
+      if (w.x0 / 72 >= cell.x && w.x1 / 72 <= cell.x + sheet.width && w.y0 / 72 >= cell.y &&
+          w.y1 / 72 <= cell.y + sheet.height)
+        cells.push_back(int(c));
+    }
+  std::sort(cells.begin(), cells.end());  // the words come row by row
+  EXPECT_EQ(cells, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}));
+
+  for (const std::string& args :
+       {std::string("--sheet 'Avery L0000'"), std::string("--paper b99")}) {
+    const Result wrong = Run("--text " + args + " '" + job + "'");
+    EXPECT_EQ(wrong.status, 1) << args;
+    EXPECT_EQ(wrong.err.rfind("qvtpreview: ", 0), 0u) << args;
+    EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 1) << args;
+    EXPECT_EQ(wrong.out, "") << args;
+  }
+}
+
+// The drawings carry faint label outlines unless --no-outlines asks for none, as the port
+// does for the printer: the job's own labels in a PNG and a PDF, and a sheet's cells in the
+// PDF the port sends, whose borders are then white.
+TEST_F(Program, OutlinesAreDrawnUnlessTurnedOff) {
+  const std::string job = Job("job.prn", g::kCurrentRecordThreeCopiesTwoAcross);
+  const std::string pdf = (dir / "job.pdf").string(), png = (dir / "page").string();
+  for (const char* flag : {"", "--outlines", "--no-outlines"}) {
+    const bool off = std::string(flag) == "--no-outlines";
+    ASSERT_EQ(Run(std::string(flag) + " --paper letter --pdf '" + pdf + "' '" + job + "'").status,
+              0);
+    const pdf_tools::Raster page = pdf_tools::Rasterise(pdf, 1, 150);
+    ASSERT_GT(page.width, 0) << flag;
+    EXPECT_LT(page.Darkest(0.75, 1.0 / 12, 1.45, 0.25), 64) << flag;  // "Ann Lee"
+    // The first label's left edge.
+    const int edge = page.Darkest(0.68, 0.1, 0.71, 0.4);
+    if (off)
+      EXPECT_EQ(edge, 255) << flag;
+    else
+      EXPECT_LT(edge, 250) << flag;
+    ASSERT_EQ(Run(std::string(flag) + " --paper letter --png '" + png + "' '" + job + "'").status,
+              0);
+    cairo_surface_t* image = cairo_image_surface_create_from_png((png + "-1.png").c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    int least = 255;
+    for (int y = 15; y < 60; ++y)
+      for (int x = 102; x < 107; ++x) least = std::min<int>(least, data[y * stride + x * 4 + 1]);
+    cairo_surface_destroy(image);
+    if (off)
+      EXPECT_EQ(least, 255) << flag;
+    else
+      EXPECT_LT(least, 250) << flag;
+  }
+
+  preview::Sheet sheet;
+  std::string error;
+  if (!preview::FindSheet("Avery L7160", sheet, error)) GTEST_SKIP() << error;
+  for (const char* flag : {"", "--no-outlines"}) {
+    ASSERT_EQ(
+        Run(std::string(flag) + " --sheet 'Avery L7160' --pdf - '" + job + "'", "/dev/null", pdf)
+            .status,
+        0);
+    const pdf_tools::Raster page = pdf_tools::Rasterise(pdf, 1, 100);
+    ASSERT_GT(page.width, 0) << flag;
+    for (const preview::LabelCell& cell : sheet.cells) {
+      const double middle = cell.y + sheet.height / 2;
+      const int left = page.Darkest(cell.x - 0.005, middle - 0.05, cell.x + 0.015, middle + 0.05);
+      const int top = page.Darkest(cell.x + 0.5, cell.y - 0.005, cell.x + 1, cell.y + 0.015);
+      if (*flag)
+        EXPECT_EQ(std::min(left, top), 255) << flag;
+      else
+        EXPECT_LT(std::max(left, top), 250) << flag;
+    }
+  }
 }
 
 }  // namespace
