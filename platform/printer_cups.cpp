@@ -24,6 +24,7 @@ constexpr double kAnswerSeconds = 10;
 struct Document {
   std::string bytes;
   const char* format;  // CUPS_FORMAT_RAW or CUPS_FORMAT_PDF
+  std::string media;   // a PDF's paper, by its PWG name
 };
 
 struct Queue {
@@ -70,7 +71,16 @@ bool AskReady(const std::string& name) {
 bool Submit(const std::string& name, const Document& document) {
   Connection c;
   if (c.http == nullptr) return false;
-  const int job = cupsCreateJob(c.http, name.c_str(), "QVT", 0, nullptr);
+  // Drawn pages are on their paper already: told none, CUPS would fit them onto the printer's
+  // default paper, and every label would miss its place on the sheet.
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (document.format == std::string(CUPS_FORMAT_PDF)) {
+    count = cupsAddOption("media", document.media.c_str(), count, &options);
+    count = cupsAddOption("print-scaling", "none", count, &options);
+  }
+  const int job = cupsCreateJob(c.http, name.c_str(), "QVT", count, options);
+  cupsFreeOptions(count, options);
   if (job == 0) return false;
   bool ok = cupsStartDocument(c.http, name.c_str(), job, "labels", document.format, 1) ==
             HTTP_STATUS_CONTINUE;
@@ -103,11 +113,11 @@ uint8_t CupsStatus(const std::string& name) {
   return q.ready && q.held.empty() ? kReady : kOffline;
 }
 
-bool CupsEndJob(const std::string& name, const std::string& bytes, bool render_pdf) {
-  Document document{bytes, CUPS_FORMAT_RAW};
-  if (render_pdf) {
-    document.format = CUPS_FORMAT_PDF;
-    if (!DrawAsPdf(bytes, document.bytes)) return false;
+bool CupsEndJob(const std::string& name, const std::string& bytes, const DrawnPaper* paper) {
+  Document document{bytes, CUPS_FORMAT_RAW, ""};
+  if (paper != nullptr) {
+    document = {"", CUPS_FORMAT_PDF, paper->media};
+    if (!DrawAsPdf(bytes, *paper, document.bytes)) return false;
   }
   Queue& q = g_queues[name];
   q.held.push_back(std::move(document));
