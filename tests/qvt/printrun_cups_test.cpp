@@ -2,7 +2,7 @@
 // test. The labels reach it as exactly the bytes the program sent, in one job; a stopped queue
 // reads as a printer that is not ready; a job the server could not take while it was gone
 // reaches the printer once the server is back. With the port set to draw its jobs, a job
-// reaches the printer as one PDF of the sheets it prints.
+// reaches the printer as one PDF of the sheets it prints, submitted on its paper, unscaled.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
