@@ -155,6 +155,10 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     const std::string l = Lower(v);
     ok = l == "raw" || l == "pdf";
     p.lpt[key[3] - '1'].render_pdf = l == "pdf";
+  } else if (key == "lpt1.sheet" || key == "lpt2.sheet") {
+    ok = !v.empty() && (p.lpt[key[3] - '1'].paper.sheet = v, true);
+  } else if (key == "lpt1.paper" || key == "lpt2.paper") {
+    ok = !v.empty() && (p.lpt[key[3] - '1'].paper.size = v, true);
   } else if (key == "sound") {
     std::string l = Lower(v);
     ok = l == "bell" || l == "off";
@@ -190,6 +194,29 @@ void ApplyDefaults(Profile& p) {
   if (p.lpt[1].target.empty()) p.lpt[1].target = "none";
 }
 
+// Only a queue takes the drawn pages; a file or a device gets what the program sent, and the
+// paper is for the drawing. The preview program knows the sheets and papers: asked once here,
+// a name it does not know stops the program at its start rather than losing every job.
+void CheckDrawnPaper(const std::string& path, const std::string& port, PortConfig& c) {
+  if (c.render_pdf && c.target.rfind("cups:", 0) != 0)
+    throw ProfileError(path + ": " + port + ".render = pdf needs a cups: target for " + port);
+  if (!c.render_pdf) {
+    const char* key = !c.paper.sheet.empty() ? ".sheet" : !c.paper.size.empty() ? ".paper" : "";
+    if (*key)
+      throw ProfileError(path + ": " + port + key + " needs " + port +
+                         ".render = pdf and a cups: target");
+    return;
+  }
+  std::string error;
+  if (printer::FindMedia(c.paper, error)) return;
+  std::string keys;
+  if (!c.paper.sheet.empty()) keys = port + ".sheet = " + Quoted(c.paper.sheet);
+  if (!c.paper.size.empty())
+    keys += (keys.empty() ? "" : ", ") + port + ".paper = " + Quoted(c.paper.size);
+  if (keys.empty()) keys = port + ".render = pdf";
+  throw ProfileError(path + ": " + keys + ": " + error);
+}
+
 }  // namespace
 
 Profile LoadProfileFile(const std::string& path, const std::string& home) {
@@ -210,12 +237,8 @@ Profile LoadProfileFile(const std::string& path, const std::string& home) {
                          (r.error.empty() ? "not a \"key = value\" line" : r.error));
   }
   ApplyDefaults(r.profile);
-  // Only a queue takes the drawn pages; a file or a device gets what the program sent.
-  for (const char* port : {"lpt1", "lpt2"}) {
-    const PortConfig& c = r.profile.lpt[port[3] - '1'];
-    if (c.render_pdf && c.target.rfind("cups:", 0) != 0)
-      throw ProfileError(path + ": " + port + ".render = pdf needs a cups: target for " + port);
-  }
+  for (const char* port : {"lpt1", "lpt2"})
+    CheckDrawnPaper(path, port, r.profile.lpt[port[3] - '1']);
   return r.profile;
 }
 

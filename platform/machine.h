@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/printer_pdf.h"
+
 namespace pc {
 
 enum class Adapter {
@@ -40,6 +42,9 @@ struct PortConfig {
   // A CUPS queue gets each job drawn as the printer would have put it on paper, as a PDF,
   // instead of the printer's own commands: for the printers of today that speak neither.
   bool render_pdf = false;
+  // The sheet or paper size the drawn jobs are for, and the PWG name of that paper, which the
+  // preview program gave when the profile was read.
+  printer::DrawnPaper paper;
 };
 
 struct Profile {

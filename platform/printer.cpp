@@ -146,6 +146,7 @@ void Reset() {
     EndJob(p);
     p.target = ParseTarget(Machine().lpt[i].target);
     p.target.render_pdf = Machine().lpt[i].render_pdf;
+    p.target.paper = Machine().lpt[i].paper;
     p.last_byte = 0;
     p.idle_ticks = Machine().lpt[i].idle_seconds * clock::kTicksPerSecond;
     bool fitted = int(i) < Machine().printers;

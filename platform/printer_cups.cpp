@@ -163,11 +163,16 @@ uint8_t CupsStatus(const std::string& name) {
   return q.ready && !q.holding ? kReady : kOffline;
 }
 
-bool CupsEndJob(const std::string& name, const std::string& bytes, bool render_pdf) {
-  held::Job job = held::NewJob(name, render_pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW);
+bool CupsEndJob(const std::string& name, const std::string& bytes, const DrawnPaper* paper) {
+  held::Job job = held::NewJob(name, paper != nullptr ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW);
   std::string drawn;
-  if (render_pdf && !DrawAsPdf(bytes, drawn)) return false;
-  const std::string& document = render_pdf ? drawn : bytes;
+  if (paper != nullptr) {
+    if (!DrawAsPdf(bytes, *paper, drawn)) return false;
+    // Drawn pages are on their paper already: told none, CUPS would fit them onto the
+    // printer's default paper, and every label would miss its place on the sheet.
+    job.options = "media=" + paper->media + " print-scaling=none";
+  }
+  const std::string& document = paper != nullptr ? drawn : bytes;
   // Jobs held before it go first; a job the server has just refused is not offered again at
   // once, since each try may wait out the time the server has to answer.
   const bool behind = Holding(name);

@@ -183,7 +183,7 @@ bool TargetAccept(Target& t, uint8_t byte) {
 void TargetEndJob(Target& t) {
   bool written = true;
   if (t.kind == Target::Kind::Cups && !t.pending.empty())
-    written = CupsEndJob(t.path, t.pending, t.render_pdf);
+    written = CupsEndJob(t.path, t.pending, t.render_pdf ? &t.paper : nullptr);
   if (t.fd >= 0) {
     written = WritePending(t);
     written = ::close(t.fd) == 0 && written;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/printer.h"
+#include "platform/printer_pdf.h"
 
 namespace pc::printer {
 
@@ -26,6 +27,7 @@ struct Target {
   Kind kind = Kind::None;
   std::string path;         // spool directory, file, device or CUPS queue
   bool render_pdf = false;  // a CUPS queue gets the job drawn as a PDF
+  DrawnPaper paper;         // the paper it is drawn on
   int fd = -1;              // the open job's file; -1 between jobs
   std::string pending;      // accepted bytes not yet written to fd
   bool failed = false;      // the last open or write failed: the port reports a fault

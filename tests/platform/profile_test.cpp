@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/machine.h"
+#include "tests/preview_stand_in.h"
 
 namespace {
 
@@ -54,11 +57,72 @@ TEST(Profile, ReadsEveryKindOfKey) {
   std::filesystem::remove(path);
 }
 
-TEST(Profile, AQueueMayGetItsJobsDrawn) {
-  std::string path = WriteProfile("lpt1.render = PDF\nlpt1 = cups:Labels\nlpt2 = cups:Raw\n");
-  pc::Profile p = pc::LoadProfileFile(path, "/tmp/h");
-  EXPECT_TRUE(p.lpt[0].render_pdf);
-  EXPECT_FALSE(p.lpt[1].render_pdf);
+std::filesystem::path StandInDir() {
+  return std::filesystem::temp_directory_path() /
+         ("qvt-profile-preview-" + std::to_string(::getpid()));
+}
+
+// A drawing port asks the preview program once, at the start, for the paper its sheet or
+// paper size give; a port that sends the printer's commands runs no preview at all.
+TEST(Profile, AQueueMayGetItsJobsDrawnOnASheetOrPaper) {
+  qvttest::PreviewStandIn preview(StandInDir(), "iso_a4_210x297mm");
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> runs;
+  } cases[] = {
+      {"lpt1.render = PDF\nlpt1 = cups:Labels\nlpt2 = cups:Raw\n", {{"--media"}}},
+      {"lpt1 = cups:Labels\nlpt1.render = pdf\nlpt1.sheet = Avery L7160\n",
+       {{"--media", "--sheet", "Avery L7160"}}},
+      {"[lpt2]\npaper = A4\nrender = pdf\n[lpt1]\nrender = pdf\nsheet = avery l7160\n"
+       "\npaper = letter\n[]\nlpt1 = cups:Labels\nlpt2 = cups:Office\n",
+       {{"--media", "--sheet", "avery l7160", "--paper", "letter"}, {"--media", "--paper", "A4"}}},
+      {"lpt1 = cups:Labels\nlpt2 = spool:jobs\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const size_t before = preview.Runs().size();
+    std::string path = WriteProfile(c.text);
+    pc::Profile p = pc::LoadProfileFile(path, "/tmp/h");
+    std::vector<std::vector<std::string>> runs = preview.Runs();
+    runs.erase(runs.begin(), runs.begin() + long(before));
+    EXPECT_EQ(runs, c.runs);
+    for (const pc::PortConfig& port : p.lpt)
+      EXPECT_EQ(port.paper.media, port.render_pdf ? "iso_a4_210x297mm" : "");
+    std::filesystem::remove(path);
+  }
+}
+
+// A sheet or paper the preview does not know, or a preview that cannot be run, stops the
+// program with one line: the file, the port's keys and the preview's reason.
+TEST(Profile, APaperThePreviewDoesNotKnowIsNamed) {
+  qvttest::PreviewStandIn preview(StandInDir());
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"lpt1 = cups:Labels\nlpt1.render = pdf\nlpt1.sheet = Nowhere L1\n",
+       ": lpt1.sheet = \"Nowhere L1\": no sheet or paper \"Nowhere L1\""},
+      {"lpt2 = cups:Labels\nlpt2.render = pdf\nlpt2.sheet = Avery L7160\nlpt2.paper = Nowhere\n",
+       ": lpt2.sheet = \"Avery L7160\", lpt2.paper = \"Nowhere\": no sheet or paper \"Nowhere\""},
+  };
+  for (const Case& c : cases) {
+    std::string path = WriteProfile(c.text);
+    try {
+      pc::LoadProfileFile(path, "/tmp/h");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const pc::ProfileError& e) {
+      EXPECT_EQ(std::string(e.what()), path + c.expected);
+    }
+    std::filesystem::remove(path);
+  }
+  pc::printer::UsePreviewProgram("/nonexistent/qvtpreview");
+  std::string path = WriteProfile("lpt1 = cups:Labels\nlpt1.render = pdf\n");
+  try {
+    pc::LoadProfileFile(path, "/tmp/h");
+    ADD_FAILURE() << "accepted without a preview program";
+  } catch (const pc::ProfileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              path + ": lpt1.render = pdf: /nonexistent/qvtpreview --media gave no paper name");
+  }
   std::filesystem::remove(path);
 }
 
@@ -76,6 +140,14 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
       {"lpt2.render = pdf\nlpt2 = file:/tmp/out.prn\n",
        ": lpt2.render = pdf needs a cups: target for lpt2"},
       {"lpt1.render = pdf\n", ": lpt1.render = pdf needs a cups: target for lpt1"},
+      // A sheet or a paper is for the drawing.
+      {"lpt1 = cups:Labels\nlpt1.sheet = Avery L7160\n",
+       ": lpt1.sheet needs lpt1.render = pdf and a cups: target"},
+      {"lpt2 = file:/tmp/out.prn\n[lpt2]\npaper = a4\n",
+       ": lpt2.paper needs lpt2.render = pdf and a cups: target"},
+      {"lpt1 = file:/tmp/out.prn\nlpt1.render = pdf\nlpt1.paper = a4\n",
+       ": lpt1.render = pdf needs a cups: target for lpt1"},
+      {"lpt1.sheet =\n", ", line 1: bad value \"\" for lpt1.sheet"},
       {"drive.C.speed = 9\n", ", line 1: unknown key \"drive.c.speed\""},
       {"dos.cwd = 1:\\QVT\n", ", line 1: bad value \"1:\\QVT\" for dos.cwd"},
       {"[dos]\nhome = QVT\n", ", line 2: bad value \"QVT\" for dos.home"},

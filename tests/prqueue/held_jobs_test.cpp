@@ -17,7 +17,7 @@ TEST_F(QueueMachine, AHeldJobGoesWhenPrqueueStartsAndItsFileBehindIt) {
   pc::BootForTest();
   pc::Machine().home = home.string();
   server.Stop();
-  ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", "held job\r\n", false));
+  ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", "held job\r\n", nullptr));
   ASSERT_TRUE(server.Start());
 
   Write("c/QVT/FILE.TXT", "queued file\r\n");

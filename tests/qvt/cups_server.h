@@ -132,6 +132,26 @@ class CupsServer {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // A job's attribute as the server keeps it once the job is done (its values as text, "" when
+  // it has none): the options the job was submitted with.
+  static std::string JobAttribute(int job, const char* name) {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,
+                                1, 3000, nullptr);
+    if (http == nullptr) return "";
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    char value[256] = "";
+    if (ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO))
+      ippAttributeString(a, value, sizeof value);
+    ippDelete(response);
+    httpClose(http);
+    return value;
+  }
+
   // The jobs the printer received, each as the bytes of one connection, once it has received
   // count of them (or after twenty seconds), and a moment more for any that should not come.
   std::vector<std::string> Jobs(size_t count) {

@@ -152,7 +152,7 @@ class HeldJobs : public ::testing::Test {
   // Jobs held by this test's own PC while the server is gone.
   void HoldWhileTheServerIsGone(const std::vector<std::string>& jobs) {
     server->Stop();
-    for (const std::string& job : jobs) ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", job, false));
+    for (const std::string& job : jobs) ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", job, nullptr));
     ASSERT_EQ(HeldFiles(".job").size(), jobs.size());
     ASSERT_TRUE(server->Start());
   }
@@ -191,23 +191,26 @@ TEST_F(HeldJobs, AJobTheServerMissedAtTheEndGoesOnceWithTheNextStart) {
 // A job that ends while another is held goes behind it, once the server is back.
 TEST_F(HeldJobs, AJobEndedWhileAnotherIsHeldGoesBehindIt) {
   HoldWhileTheServerIsGone({kFirst});
-  ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", kSecond, false));
+  ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", kSecond, nullptr));
   EXPECT_EQ(server->Jobs(2), (std::vector<std::string>{kFirst, kSecond}));
   EXPECT_TRUE(HeldFiles(".job").empty());
   pc::printer::ForgetCachedStatus();
   EXPECT_EQ(pc::printer::Status(0), pc::printer::kReady);
 }
 
-// A job drawn as a PDF is held as the PDF and goes as one.
+// A job drawn as a PDF is held as the PDF and goes as one, on its paper and unscaled.
 TEST_F(HeldJobs, AHeldDrawingGoesAsItsPdf) {
   server->Stop();
-  ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", "Ann Lee\r\n1 Elm St\r\n", true));
+  const pc::printer::DrawnPaper paper{"", "a4", "iso_a4_210x297mm"};
+  ASSERT_TRUE(pc::printer::CupsEndJob("LABELS", "Ann Lee\r\n1 Elm St\r\n", &paper));
   ASSERT_TRUE(server->Start());
   EXPECT_EQ(Program().Run(home, DoesNothing), 0);
   const std::vector<std::string> jobs = server->Jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].rfind("%PDF-", 0), 0u) << "not a PDF";
   EXPECT_NE(jobs[0].find("%%EOF"), std::string::npos) << "not whole";
+  EXPECT_EQ(qvttest::CupsServer::JobAttribute(1, "media"), "iso_a4_210x297mm");
+  EXPECT_EQ(qvttest::CupsServer::JobAttribute(1, "print-scaling"), "none");
 }
 
 // The options of a held job go with it when it is handed over.

@@ -2,7 +2,7 @@
 // test. The labels reach it as exactly the bytes the program sent, in one job; a stopped queue
 // reads as a printer that is not ready; a job the server could not take while it was gone
 // reaches the printer once the server is back. With the port set to draw its jobs, a job
-// reaches the printer as one PDF of the sheets it prints.
+// reaches the printer as one PDF of the sheets it prints, submitted on its paper, unscaled.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include "printrun_fixture.h"
 #include "qvt/printer/printer.h"
 #include "tests/pdf_tools.h"
+#include "tests/preview_stand_in.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ size_t Count(const std::string& text, const std::string& word) {
 // fanfold sheet, 8 the second.
 TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   pc::Machine().lpt[0].render_pdf = true;
+  pc::Machine().lpt[0].paper.media = "na_letter_8.5x11in";
   pc::printer::Reset();
   Answer("c", {"", "90", "", "3"});
   EXPECT_TRUE(Print());
@@ -141,11 +143,30 @@ TEST_F(CupsPrintRun, ADrawnJobReachesThePrinterAsOnePdf) {
   std::remove(pdf.c_str());
 }
 
+// A drawn job is submitted on its paper, to be printed as drawn: CUPS fitting the page onto the
+// printer's default paper would put every label beside its place on the sheet. The preview is
+// told the sheet and to leave out the outlines it draws for the eye.
+TEST_F(CupsPrintRun, ADrawnJobIsPrintedOnItsPaperUnscaled) {
+  qvttest::PreviewStandIn preview(drive_c.string() + "-preview");
+  pc::Machine().lpt[0].render_pdf = true;
+  pc::Machine().lpt[0].paper = {"Avery L7160", "", "iso_a4_210x297mm"};
+  pc::printer::Reset();
+  Answer("c", {"", "3"});
+  EXPECT_TRUE(Print());
+  pc::printer::EndIdleJobs(true);
+  EXPECT_EQ(server->Jobs(1), std::vector<std::string>{qvttest::PreviewStandIn::kPdf});
+  EXPECT_EQ(preview.Runs(), (std::vector<std::vector<std::string>>{
+                                {"--no-outlines", "--sheet", "Avery L7160", "--pdf", "-", "-"}}));
+  EXPECT_EQ(qvttest::CupsServer::JobAttribute(1, "media"), "iso_a4_210x297mm");
+  EXPECT_EQ(qvttest::CupsServer::JobAttribute(1, "print-scaling"), "none");
+}
+
 // A job the preview cannot draw reaches no printer and is reported as lost, once: the queue
 // takes jobs, so the port reads ready, and the first byte sent after the lost job is refused
 // with a fault, as after a job a device did not take. The job sent then reaches the printer.
 TEST_F(CupsPrintRun, AJobThatCannotBeDrawnIsLostAndToldOnce) {
   pc::Machine().lpt[0].render_pdf = true;
+  pc::Machine().lpt[0].paper.media = "na_letter_8.5x11in";
   pc::printer::Reset();
   std::string job =
       "\x1b"
