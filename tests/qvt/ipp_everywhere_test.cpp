@@ -228,32 +228,39 @@ TEST_F(IppEverywhere, MarkedLabelsReachTheSheetEachInItsCellWithoutOutlines) {
   }
 }
 
-// Without a sheet a LaserJet job is drawn on the system's paper, here A4 from PAPERSIZE, and
-// the printer gets it so.
+// Without a sheet a LaserJet job is drawn on the system's paper as PAPERSIZE names it, before
+// /etc/papersize (whichever that says here), and the printer gets it on that paper.
 TEST_F(IppEverywhere, ALaserJetJobWithoutASheetIsOnThePaperOfPapersize) {
   if (const std::string missing = SheetsMissing(drive_c.string() + "-sheet.ini"); !missing.empty())
     GTEST_SKIP() << missing;
   const struct Papersize {
-    Papersize() { ::setenv("PAPERSIZE", "a4", 1); }
     ~Papersize() { ::unsetenv("PAPERSIZE"); }
-  } a4;
-  UseProfile("lpt1 = cups:OFFICE\nlpt1.render = pdf\n");
+  } restore;
+  const struct {
+    const char* papersize;
+    pdf_layout::Size page;
+  } cases[] = {{"a4", {kA4Width, kA4Height}}, {"letter", {612, 792}}};
   qvt::PrinterType = 1;
   OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
-  Answer("c", {"", "3"});
-  EXPECT_TRUE(Print());
-  EXPECT_EQ(qvt::MsgNum, 0);
-  pc::printer::EndIdleJobs(true);
+  size_t jobs = 0;
+  for (const auto& c : cases) {
+    ::setenv("PAPERSIZE", c.papersize, 1);
+    UseProfile("lpt1 = cups:OFFICE\nlpt1.render = pdf\n");  // the port starts again
+    Answer("c", {"", "3"});
+    EXPECT_TRUE(Print());
+    EXPECT_EQ(qvt::MsgNum, 0);
+    pc::printer::EndIdleJobs(true);
 
-  const std::string pdf = Received();
-  ASSERT_FALSE(pdf.empty());
-  const pdf_layout::Layout layout = pdf_layout::Read(pdf);
-  ASSERT_EQ(layout.pages.size(), 1u);
-  EXPECT_TRUE(NearlyA4(layout.pages[0]))
-      << layout.pages[0].width << " x " << layout.pages[0].height;
-  int names = 0;
-  for (const pdf_layout::Line& line : layout.lines) names += line.text == "Ann Lee";
-  EXPECT_EQ(names, 3);
+    const std::vector<fs::path> documents = printer->Documents(++jobs);
+    ASSERT_EQ(documents.size(), jobs) << c.papersize;
+    const pdf_layout::Layout layout = pdf_layout::Read(documents.back());
+    ASSERT_EQ(layout.pages.size(), 1u) << c.papersize;
+    EXPECT_NEAR(layout.pages[0].width, c.page.width, 1) << c.papersize;
+    EXPECT_NEAR(layout.pages[0].height, c.page.height, 1) << c.papersize;
+    int names = 0;
+    for (const pdf_layout::Line& line : layout.lines) names += line.text == "Ann Lee";
+    EXPECT_EQ(names, 3) << c.papersize;
+  }
 }
 
 }  // namespace
