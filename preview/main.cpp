@@ -89,6 +89,14 @@ bool WriteStdout(const std::string& bytes, std::string& error) {
   return false;
 }
 
+// The paper a job is read on to be put onto a sheet: one without edges, so that a column of
+// labels the printer's own paper would have cut off still lands whole in its cells.
+preview::Paper WithoutEdges(preview::Paper paper) {
+  constexpr double kInches = 1000;
+  paper.width = paper.height = kInches;
+  return paper;
+}
+
 // The sheet and the paper the command line names (the paper: the system's when it names none);
 // false with the error line's text.
 bool FindMedia(const std::string& sheet_name, const std::string& paper_name,
@@ -175,7 +183,7 @@ int main(int argc, char** argv) {
   if (!FindMedia(sheet_name, paper_name, sheet, paper, error)) return Fail(error);
   if (!ReadInput(job_name, job, error)) return Fail(error);
   if (!set_given) set = preview::TellCommandSet(job);
-  preview::Document doc = preview::ReadJob(job, set, paper);
+  preview::Document doc = preview::ReadJob(job, set, sheet ? WithoutEdges(paper) : paper);
   if (sheet && doc.error.empty()) doc = preview::PlaceOnSheet(doc, *sheet);
   const std::string shown = job_name.empty() || job_name == "-" ? "standard input" : job_name;
   if (!doc.error.empty()) return Fail(shown + ": " + doc.error);

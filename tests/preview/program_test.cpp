@@ -419,6 +419,31 @@ TEST_F(Program, OnANamedSheetEachLabelIsInItsCell) {
   }
 }
 
+// A LaserJet column the printer's paper would cut off (its third label starts at column 78 of
+// a portrait page) still lands whole in its cell of the sheet.
+TEST_F(Program, OnASheetALabelPastThePrintersPaperIsWhole) {
+  preview::Sheet sheet;
+  std::string error;
+  if (!preview::FindSheet("Avery L7160", sheet, error)) GTEST_SKIP() << error;
+  std::string row =
+      "\x1b"
+      "E\x1b&l0O\x1b(10U\x1b(s10.00h12.0v\x1b&l63F";
+  for (const char* line : {"Mrs Helen Adams", "14 Orchard Road"}) {
+    for (const char* column : {"2", "40", "78"}) row += std::string("\x1b&a") + column + "L" + line;
+    row +=
+        "\x1b"
+        "9\r\n";
+  }
+  const std::string job = Job("wide.prn", row + "\f");
+  const Result text = Run("--text --sheet 'Avery L7160' '" + job + "'");
+  EXPECT_EQ(text.status, 0);
+  std::string dump = "--- page 1 of 1: LaserJet, Avery L7160 on A4 8.27 x 11.69 in ---\n";
+  for (int cell = 1; cell <= 3; ++cell)
+    dump += "-- cell " + std::to_string(cell) + " --\nMrs Helen Adams\n14 Orchard Road\n";
+  EXPECT_EQ(text.out, dump);
+  EXPECT_EQ(text.err, "");
+}
+
 // The drawings carry faint label outlines unless --no-outlines asks for none, as the port
 // does for the printer: the job's own labels in a PNG and a PDF, and a sheet's cells in the
 // PDF the port sends, whose borders are then white.
