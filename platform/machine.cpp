@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/home.h"
+
 namespace pc {
 
 namespace {
@@ -243,13 +245,7 @@ Profile LoadProfileFile(const std::string& path, const std::string& home) {
 }
 
 Profile LoadProfile() {
-  std::string home;
-  if (const char* h = std::getenv("QVT_HOME"); h && *h)
-    home = h;
-  else if (const char* u = std::getenv("HOME"); u && *u)
-    home = std::string(u) + "/.qvt";
-  else
-    home = ".qvt";
+  const std::string home = HomeFolder();
   std::string path;
   if (const char* m = std::getenv("QVT_MACHINE"); m && *m)
     path = m;

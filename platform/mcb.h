@@ -8,7 +8,7 @@
 
 namespace pc::mcb {
 
-// Attaches the machine's shared memory file ($QVT_HOME/run/memory), lays out fresh interrupt
+// Attaches the machine's shared memory file (memory in its run folder), lays out fresh interrupt
 // vectors, DOS area and chain when the file is new, gives back the blocks of dead processes
 // (and the vectors that lead into them), and allocates this process's program block of the
 // given size in paragraphs. False, with why set to one line, when the file cannot be used or

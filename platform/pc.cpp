@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/hangup.h"
+#include "platform/home.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mcb.h"
@@ -119,13 +120,16 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
   }
   ResetDevices();
 
-  // The machine's memory is this user's alone.
+  // The machine's memory is this user's alone. The home is made first: its run folder's name
+  // comes from the home's full path, which a link in it changes once it is there. The runtime
+  // folder itself is the system's to make; the suite's folder in it is kept private.
   std::error_code ec;
-  std::filesystem::path run = std::filesystem::path(Machine().home) / "run";
-  std::filesystem::create_directories(run.parent_path(), ec);
+  std::filesystem::create_directories(Machine().home, ec);
+  const std::string runtime = RuntimeFolder();
+  const std::string run = RunFolder(Machine().home);
   std::string why;
-  if (!OwnRunFolder(run.string(), why) ||
-      !mcb::StartProcess((run / "memory").string(), info.paragraphs, why)) {
+  if ((!runtime.empty() && !OwnRunFolder(runtime, why)) || !OwnRunFolder(run, why) ||
+      !mcb::StartProcess(run + "/memory", info.paragraphs, why)) {
     std::fprintf(stderr, "%s: %s\n", info.file.c_str(), why.c_str());
     return 1;
   }

@@ -3,7 +3,8 @@
 # settings ask for the queue. Without PRQUEUE resident QVT says it prints directly; with it,
 # the printer state on row 25 follows the queue's printer while PRQUEUE, run beside it, queues
 # a file whose printer goes away and comes back; at the end PRQUEUE is removed and its resident
-# process is gone. Ends non-zero on the first check that fails.
+# process is gone. The machine's memory lies in the session's runtime folder (XDG_RUNTIME_DIR),
+# where both programs find it. Ends non-zero on the first check that fails.
 #
 #   tests/tmux/print_queue.sh [build directory]     (default: build)
 set -eu
@@ -28,8 +29,11 @@ printf 'lpt1 = device:%s/lp1\n' "$home" >"$home/machine.ini"
 : >"$home/lp1"
 printf 'queued\r\nlines\r\n' >"$dir/TWO.TXT"
 
+runtime="$home/runtime"
+mkdir -m 0700 "$runtime"
+
 # PRQUEUE run beside QVT, in the program directory; its lines without their CR.
-pq() { (cd "$dir" && QVT_HOME="$home" "$prqueue" "$@") | tr -d '\r'; }
+pq() { (cd "$dir" && QVT_HOME="$home" XDG_RUNTIME_DIR="$runtime" "$prqueue" "$@") | tr -d '\r'; }
 
 start_qvt() {
   keys "clear; QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"" Enter
@@ -40,7 +44,7 @@ quit_qvt() {
   wait_for 0 "exit code 0"
 }
 
-tmux_ -f /dev/null new-session -d -x 80 -y 25 -s q "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
+tmux_ -f /dev/null new-session -d -x 80 -y 25 -s q "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" XDG_RUNTIME_DIR=\"$runtime\" PS1='$ ' sh"
 tmux_ set-option -g status off
 keys "cd '$dir'" Enter
 
@@ -57,6 +61,7 @@ quit_qvt
 installed="$(pq)"
 echo "$installed" | grep -q "^PRQUEUE  Background printing" || fail "no banner: $installed"
 [ "$(residents | wc -l)" = 1 ] || fail "not one resident process: $(residents)"
+[ -f "$(echo "$runtime"/qvt/*/memory)" ] && [ ! -e "$home/run" ] || fail "the memory is not in $runtime/qvt: $(find "$home" -name memory)"
 start_qvt
 wait_for 25 "Print queue ready"
 row 3 | grep -qF "not loaded" && fail "the queue was not found: $(row 3)"
