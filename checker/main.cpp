@@ -108,14 +108,15 @@ int Main() {
   if (!found) source = OpenHostFile(name, found);
   if (!source) {
     PrintLine(found ? "Cannot read file" : "File not found");
-    return 0;
+    return 1;
   }
   uint16_t value = 0;
   bool complete = CheckPass(*source, value);
   source->close();
   PrintLine("");
   PrintLine(complete ? "Check value: " + CheckValueText(value) : "Cannot read file");
-  return 0;
+  // A script that checks files learns from the status whether it got a check value.
+  return complete ? 0 : 1;
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST_F(CheckerProgram, PrintsExactlyWhatItShould) {
   struct Case {
     std::vector<std::string> args;
     std::string output;
+    int exit_code = 0;  // 1: no check value
   } cases[] = {
       {{}, kTitle + "Usage: CHECKER filename.ext\r\n"},
       {{" \t "}, kTitle + "Usage: CHECKER filename.ext\r\n"},
@@ -86,18 +87,19 @@ TEST_F(CheckerProgram, PrintsExactlyWhatItShould) {
       {{"chunk1.bin"}, Result("..", "10CF")},
       {{"zeros.bin"}, Result("..", "0000")},
       {{"two", "words.txt"}, Result(".", "3EB5")},  // blanks belong to the name
-      {{"one.txt", "x"}, kTitle + "File not found\r\n"},
-      {{"missing.txt"}, kTitle + "File not found\r\n"},
-      {{"subdir"}, kTitle + "File not found\r\n"},
-      {{"C:\\QVT"}, kTitle + "File not found\r\n"},
-      {{"*.TXT"}, kTitle + "File not found\r\n"},
+      {{"one.txt", "x"}, kTitle + "File not found\r\n", 1},
+      {{"missing.txt"}, kTitle + "File not found\r\n", 1},
+      {{"/nonexistent"}, kTitle + "File not found\r\n", 1},
+      {{"subdir"}, kTitle + "File not found\r\n", 1},
+      {{"C:\\QVT"}, kTitle + "File not found\r\n", 1},
+      {{"*.TXT"}, kTitle + "File not found\r\n", 1},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& arg : c.args) shown += "[" + arg + "]";
     int exit_code = -1;
     EXPECT_EQ(Run(c.args, exit_code), c.output) << shown;
-    EXPECT_EQ(exit_code, 0) << shown;
+    EXPECT_EQ(exit_code, c.exit_code) << shown;
   }
 }
 
@@ -124,7 +126,7 @@ TEST_F(CheckerProgram, FileThatCannotBeOpenedGetsOneLine) {
   fs::permissions(root_ / "work/secret.txt", fs::perms::none);
   int exit_code = -1;
   EXPECT_EQ(Run({"secret.txt"}, exit_code), kTitle + "Cannot read file\r\n");
-  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(exit_code, 1);
 }
 
 TEST_F(CheckerProgram, FileShorterThanItsLengthGetsOneLine) {
@@ -133,7 +135,7 @@ TEST_F(CheckerProgram, FileShorterThanItsLengthGetsOneLine) {
   if (!fs::exists(file)) GTEST_SKIP() << file << " is not there";
   int exit_code = -1;
   EXPECT_EQ(Run({file}, exit_code), kTitle + "\r\nCannot read file\r\n");
-  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(exit_code, 1);
 }
 
 }  // namespace

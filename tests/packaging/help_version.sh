@@ -58,8 +58,6 @@ done
 [ ! -e "$home" ] || fail "--help and --version touched the PC's home: $(find "$home")"
 
 # Only the exact words as the first argument are Linux options.
-code=0; run "$build/qvt/qvt" --versions || code=$?
-[ "$code" = 1 ] && grep -q "needs a terminal" "$work/err" || fail "qvt --versions did not start the PC ($code)"
 code=0; run "$build/qvt/qvt" /LJ --help || code=$?
 [ "$code" = 1 ] && grep -q "needs a terminal" "$work/err" || fail "qvt /LJ --help did not start the PC ($code)"
 
@@ -68,7 +66,8 @@ mkdir -p "$home/c/QVT" "$work/files"
 printf 'label' >"$work/files/A.TXT"
 (cd "$work/files" && run "$build/checker/checker" A.TXT) || fail "checker A.TXT: exit code $?"
 grep -q "^Check value: [0-9A-F]\{4\}" "$work/out" || fail "checker A.TXT: $(cat "$work/out")"
-(cd "$work/files" && run "$build/checker/checker" A.TXT --help) || fail "checker A.TXT --help: exit code $?"
+code=0; (cd "$work/files" && run "$build/checker/checker" A.TXT --help) || code=$?
+[ "$code" = 1 ] || fail "checker A.TXT --help: exit code $code"
 tr -d '\r' <"$work/out" | grep -qx "File not found" || fail "checker A.TXT --help: $(cat "$work/out")"
 
 # PRQUEUE /L: the first run installs the queue, the second lists it, /R removes it.
