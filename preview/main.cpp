@@ -140,7 +140,7 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto code = pc::AnswerHostOption(argc, argv, "qvtpreview", kUsage)) return *code;
+  if (auto code = pc::AnswerHelpOrVersion(argc, argv, "qvtpreview", kUsage)) return *code;
   if (auto code = preview::AnswerSheetQuestion(args)) return *code;
 
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
         if (i + 1 >= args.size()) return Fail(a + " needs a file name (try --help)");
         target = args[++i];
       }
-    } else if (a.starts_with("--") || job_given) {
+    } else if (a.starts_with("--")) {
+      return pc::RefuseOption("qvtpreview", a);
+    } else if (job_given) {
       return Fail("unknown argument " + a + " (try --help)");
     } else {
       job_name = a;

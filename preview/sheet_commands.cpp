@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/host_options.h"
 #include "preview/labelsheets.h"
 
 namespace preview {
@@ -11,6 +12,16 @@ namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qvtpreview: %s\n", message.c_str());
   return 1;
+}
+
+// A word that looks like an option of the program but is none of its options: refused like
+// any other such word on the program's command line.
+bool IsUnknownOption(const std::string& word) {
+  static const char* const kOptions[] = {
+      "--text",   "--pdf",   "--png",      "--epson",       "--laserjet", "--sheet",  "--paper",
+      "--sheets", "--media", "--outlines", "--no-outlines", "--help",     "--version"};
+  return word.starts_with("--") &&
+         std::find(std::begin(kOptions), std::end(kOptions), word) == std::end(kOptions);
 }
 
 int Print(const std::string& text) {
@@ -90,6 +101,7 @@ int NameMedia(const std::vector<std::string>& args) {
   bool sheet_given = false, paper_given = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (IsUnknownOption(a)) return pc::RefuseOption("qvtpreview", a);
     bool& given = a == "--sheet" ? sheet_given : paper_given;
     if ((a != "--sheet" && a != "--paper") || given)
       return Fail("--media takes only --sheet NAME and --paper NAME, each once (try --help)");
@@ -116,6 +128,8 @@ int NameMedia(const std::vector<std::string>& args) {
 std::optional<int> AnswerSheetQuestion(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   if (args[0] == "--sheets") {
+    if (args.size() == 2 && IsUnknownOption(args[1]))
+      return pc::RefuseOption("qvtpreview", args[1]);
     if (args.size() > 2 || (args.size() == 2 && args[1].starts_with("--")))
       return Fail("--sheets takes one word at most (try --help)");
     return ListMatching(args.size() == 2 ? args[1] : "");
