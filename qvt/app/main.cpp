@@ -19,8 +19,9 @@ const char kUsage[] =
     "  --version  show the version\n"
     "\n"
     "The options may be written in small letters and stand in any order.\n"
-    "The PC lives in $QVT_HOME (default ~/.qvt): drive C: is $QVT_HOME/c, its\n"
-    "profile $QVT_HOME/machine.ini or the file named by $QVT_MACHINE. An installed\n"
+    "The PC lives in $QVT_HOME (default ~/.qvt if you have one, else\n"
+    "~/.local/share/qvt): drive C: is $QVT_HOME/c, its profile\n"
+    "$QVT_HOME/machine.ini or the file named by $QVT_MACHINE. An installed\n"
     "qvt gives the program directory C:\\QVT the shipped files and links to the\n"
     "programs at every start; a file already there is kept. See qvt(1).\n";
 
