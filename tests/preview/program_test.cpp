@@ -156,12 +156,13 @@ TEST_F(Program, WrongCommandLinesAreOneLineEach) {
   const std::string job = Job("job.prn", "Ann\r\n");
   const struct {
     std::string args, err;
+    int status = 1;  // 2: an option the program does not have
   } cases[] = {
       {"'" + job + "'", "qvtpreview: give one of --text, --pdf and --png (try --help)\n"},
       {"--text --pdf x.pdf", "qvtpreview: give one of --text, --pdf and --png (try --help)\n"},
       {"--pdf", "qvtpreview: --pdf needs a file name (try --help)\n"},
       {"--epson --laserjet --text", "qvtpreview: give --epson or --laserjet once (try --help)\n"},
-      {"--text --color", "qvtpreview: unknown argument --color (try --help)\n"},
+      {"--text --color", "qvtpreview: unknown option --color (try --help)\n", 2},
       {"--text a b", "qvtpreview: unknown argument b (try --help)\n"},
       {"--text --sheet", "qvtpreview: --sheet needs a name (try --help)\n"},
       {"--paper '' --text", "qvtpreview: --paper needs a name (try --help)\n"},
@@ -171,7 +172,7 @@ TEST_F(Program, WrongCommandLinesAreOneLineEach) {
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args);
-    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
