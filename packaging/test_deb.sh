@@ -101,7 +101,8 @@ in_root qvtpreview --pdf /tmp/job.pdf /tmp/job.prn || die "qvtpreview --pdf: exi
 text="$(pdftotext "$root/tmp/job.pdf" - 2>/dev/null)" || die "pdftotext could not read the PDF"
 echo "$text" | grep -q "Ann Lee" || die "the PDF does not hold the label: \"$text\""
 
-# QVT on a terminal: the first start prepares /root/.qvt, opens the sample file, Quit leaves.
+# QVT on a terminal: the first start prepares a new user's home, /root/.local/share/qvt, opens
+# the sample file, Quit leaves.
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s deb \
   "chroot '$root' env -i HOME=/root PATH=/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' sh"
 tmux_ set-option -g status off
@@ -112,14 +113,15 @@ save main_menu
 keys q Enter
 wait_for 0 "exit code 0" || die "QVT did not end with exit code 0 after Quit"
 screen | grep -qx "Thank you for using QVT." || die "no farewell line after QVT"
-dir="$root/root/.qvt/c/QVT"
+[ ! -e "$root/root/.qvt" ] || die "a new user got ~/.qvt"
+dir="$root/root/.local/share/qvt/c/QVT"
 for pair in QVT.EXE:qvt PRQUEUE.COM:prqueue CHECKER.EXE:checker HELPGEN.EXE:helpgen; do
   [ "$(readlink "$dir/${pair%%:*}")" = "/usr/bin/${pair#*:}" ] || die "C:\\QVT\\${pair%%:*} does not lead to /usr/bin/${pair#*:}"
 done
 cmp -s "$dir/QVT44.HLP" "$root/usr/share/qvt/QVT44.HLP" || die "C:\\QVT\\QVT44.HLP is not the installed help file"
 
 # HELPGEN turns the installed help file, as the PC got it, into the manual the tests know.
-keys "clear; cd /root/.qvt/c/QVT && helpgen; echo \"exit code \$?\"" Enter
+keys "clear; cd /root/.local/share/qvt/c/QVT && helpgen; echo \"exit code \$?\"" Enter
 wait_for 5 " Help file name:" || die "HELPGEN asked for no help file"
 keys "QVT44.HLP" Enter
 wait_for 7 " Manual file name:" || die "HELPGEN asked for no manual file"
