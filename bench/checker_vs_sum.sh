@@ -1,6 +1,7 @@
 #!/bin/sh
 # CHECKER against the classic BSD 16-bit checksum of `sum` (also one byte at a time) over a
-# 1 GiB file, each run several times in turn; prints the median throughputs and their ratio.
+# 1 GiB file, each run several times in turn; prints the median throughputs and their ratio
+# (a ROW line for bench/all.sh on standard output, the table for a reader on standard error).
 #
 #   bench/checker_vs_sum.sh CHECKER-BINARY [DIRECTORY]
 #
@@ -33,6 +34,10 @@ checker_s=$(median_seconds "$checker" "$work/data.bin")
 sum_s=$(median_seconds sum "$work/data.bin")
 
 mbps() { echo "$bytes / $1 / 1000000" | bc -l; }
-printf 'checker: %8.1f MB/s  (%.3f s)\n' "$(mbps "$checker_s")" "$checker_s"
-printf 'sum:     %8.1f MB/s  (%.3f s)\n' "$(mbps "$sum_s")" "$sum_s"
-printf 'checker / sum throughput: %.2f\n' "$(echo "$sum_s / $checker_s" | bc -l)"
+{
+  printf 'checker: %8.1f MB/s  (%.3f s)\n' "$(mbps "$checker_s")" "$checker_s"
+  printf 'sum:     %8.1f MB/s  (%.3f s)\n' "$(mbps "$sum_s")" "$sum_s"
+  printf 'checker / sum throughput: %.2f\n' "$(echo "$sum_s / $checker_s" | bc -l)"
+} >&2
+printf 'ROW\tthroughput\t%.0f MB/s\t%.0f MB/s\t%.3g\n' "$(mbps "$checker_s")" "$(mbps "$sum_s")" \
+  "$(echo "$sum_s / $checker_s" | bc -l)"

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "bench/pty_harness.h"
+#include "bench/row.h"
 #include "tests/platform/terminal_pty.h"
 
 namespace {
@@ -60,16 +61,19 @@ int main(int argc, char** argv) {
   qvt.Stop();
   std::filesystem::remove_all(scratch);
 
-  std::printf("idle at the main menu for %d s        %8s %8s %8s\n", seconds, "QVT", "ncurses",
-              "ratio");
-  auto row = [](const char* what, double ours, double theirs) {
-    std::printf("%-36s %8.2f %8.2f ", what, ours, theirs);
+  std::fprintf(stderr, "idle at the main menu for %d s        %8s %8s %8s\n", seconds, "QVT",
+               "ncurses", "ratio");
+  auto row = [](const char* what, double ours, double theirs, const char* format,
+                const char* unit) {
+    std::fprintf(stderr, "%-36s %8.2f %8.2f ", what, ours, theirs);
     if (theirs > 0)
-      std::printf("%8.2f\n", ours / theirs);
+      std::fprintf(stderr, "%8.2f\n", ours / theirs);
     else
-      std::printf("%8s\n", "-");
+      std::fprintf(stderr, "%8s\n", "-");
+    bench::Row(what, ours, theirs, format, unit);
   };
-  row("wake-ups per second", double(qvt_switches) / seconds, double(peer_switches) / seconds);
-  row("processor time, clock ticks", double(qvt_ticks), double(peer_ticks));
+  row("wake-ups per second", double(qvt_switches) / seconds, double(peer_switches) / seconds,
+      "%.2f", "/s");
+  row("processor time, clock ticks", double(qvt_ticks), double(peer_ticks), "%.0f", "ticks");
   return 0;
 }

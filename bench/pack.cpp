@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/row.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -145,7 +146,8 @@ double TimeCopy(const fs::path& file, const fs::path& copy) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
   Machine m;
-  std::printf("%d runs                          %8s %8s %8s\n", runs, "pack", "cp+sync", "ratio");
+  std::fprintf(stderr, "%d runs                          %8s %8s %8s\n", runs, "pack", "cp+sync",
+               "ratio");
   for (const size_t mb : {1, 100}) {
     std::string data, index;
     BuildWorkedFile(mb << 20, data, index);
@@ -166,8 +168,10 @@ int main(int argc, char** argv) {
     }
     fs::remove(source);
     fs::remove(copy);
-    std::printf("pack of a %3zu MB label file, ms  %8.2f %8.2f %8.2f\n", mb, Median(ours),
-                Median(theirs), Median(ratios));
+    std::fprintf(stderr, "pack of a %3zu MB label file, ms  %8.2f %8.2f %8.2f\n", mb, Median(ours),
+                 Median(theirs), Median(ratios));
+    bench::Row("pack of a " + std::to_string(mb) + " MB label file", Median(ours), Median(theirs),
+               "%.2f", "ms", Median(ratios));
   }
   return 0;
 }

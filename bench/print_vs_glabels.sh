@@ -2,7 +2,8 @@
 # QVT's print run against glabels-3-batch, side by side: 300 labels of three lines, 99 copies
 # each, four across. QVT prints them to LPT1 on a spool target (bench/print_run); glabels
 # merges the same 300 lines from a CSV file into a PDF (bench/labels.glabels). Both outputs are
-# checked to hold all 29700 labels; then the times, QVT's bytes per second and the ratio.
+# checked to hold all 29700 labels; then the times, QVT's bytes per second and the ratio (a ROW
+# line for bench/all.sh on standard output, the rest for a reader on standard error).
 #
 #   bench/print_vs_glabels.sh [BUILD-DIRECTORY]      (default build-release)
 #
@@ -51,8 +52,9 @@ fi
 
 pages=$(pdfinfo "$work/labels.pdf" | awk '/^Pages:/ { print $2 }')
 awk -v l="$labels" -v c="$copies" -v q="$qvt_ms" -v bps="$qvt_bps" -v g="$glabels_ms" -v p="$pages" 'BEGIN {
-  printf "labels:            %d x %d = %d, 4 across\n", l, c, l * c
-  printf "QVT print run:     %9.1f ms  %6.1f MB/s to the spool\n", q, bps / 1e6
-  printf "glabels-3-batch:   %9.1f ms  (%d pages of PDF)\n", g, p
-  printf "QVT is %.0f times faster (the aim: at least 100)\n", g / q
+  printf "labels:            %d x %d = %d, 4 across\n", l, c, l * c > "/dev/stderr"
+  printf "QVT print run:     %9.1f ms  %6.1f MB/s to the spool\n", q, bps / 1e6 > "/dev/stderr"
+  printf "glabels-3-batch:   %9.1f ms  (%d pages of PDF)\n", g, p > "/dev/stderr"
+  printf "QVT is %.0f times faster (the aim: at least 100)\n", g / q > "/dev/stderr"
+  printf "ROW\tprint run\t%.1f ms\t%.0f ms\t%.3g\n", q, g, q / g
 }'

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "bench/pty_harness.h"
+#include "bench/row.h"
 
 int main() {
   std::string scratch = bench::ScratchDir("qvt-bench-repaint");
@@ -40,20 +41,21 @@ int main() {
   peer.Stop();
   std::filesystem::remove_all(scratch);
 
-  auto row = [](const char* what, size_t ours, size_t theirs) {
-    std::printf("%-32s %8zu %8zu %8.2f\n", what, ours, theirs,
-                theirs ? double(ours) / double(theirs) : 0.0);
+  auto row = [](const std::string& what, size_t ours, size_t theirs) {
+    std::fprintf(stderr, "%-32s %8zu %8zu %8.2f\n", what.c_str(), ours, theirs,
+                 theirs ? double(ours) / double(theirs) : 0.0);
+    bench::Row(what, double(ours), double(theirs), "%.0f", "B");
   };
-  std::printf("%-32s %8s %8s %8s\n", "bytes to the terminal", "QVT", "ncurses", "ratio");
+  std::fprintf(stderr, "%-32s %8s %8s %8s\n", "bytes to the terminal", "QVT", "ncurses", "ratio");
   row("whole repaint", qvt.repaint, repaint);
   row("first frame, with the set-up", qvt.first_frame, first_frame);
   size_t ours_total = 0, theirs_total = 0;
   for (size_t k = 0; k < edits.size(); ++k) {
-    row(("edit: " + std::string(bench::MainMenuEdits()[k].name)).c_str(), qvt.edits[k], edits[k]);
+    row("edit: " + std::string(bench::MainMenuEdits()[k].name), qvt.edits[k], edits[k]);
     ours_total += qvt.edits[k];
     theirs_total += edits[k];
   }
   row("all edits", ours_total, theirs_total);
-  if (!same) std::printf("note: the peer's screens differ from QVT's\n");
+  if (!same) std::fprintf(stderr, "note: the peer's screens differ from QVT's\n");
   return same ? 0 : 1;
 }

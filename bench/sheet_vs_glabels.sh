@@ -6,7 +6,8 @@
 # queue with lpt1.render = pdf and lpt1.sheet runs); glabels merges the same addresses from a
 # CSV file onto the same sheet (bench/l7160.glabels). Both PDFs are checked to hold every
 # address's first line inside its own cell; then the times (median of five runs, the two
-# programs taking turns), the ratio, and how each grows from 30 to 300 labels.
+# programs taking turns), the ratio, and how each grows from 30 to 300 labels: ROW lines for
+# bench/all.sh on standard output, the table for a reader on standard error.
 #
 #   bench/sheet_vs_glabels.sh [BUILD-DIRECTORY]      (default build-release)
 #
@@ -102,16 +103,19 @@ for labels in 30 300; do
 done
 
 awk -v sheet="${sheet:-the preview's own paper}" 'BEGIN {
-  printf "onto %s, medians of '"$runs"' runs, in ms\n", sheet
-  printf "%7s %10s %10s %10s %16s %7s\n", "labels", "QVT print", "to PDF", "QVT", "glabels-3-batch", "ratio"
+  err = "/dev/stderr"
+  printf "onto %s, medians of '"$runs"' runs, in ms\n", sheet > err
+  printf "%7s %10s %10s %10s %16s %7s\n", "labels", "QVT print", "to PDF", "QVT", "glabels-3-batch", "ratio" > err
 }
 {
   qvt[NR] = $2 + $3; glabels[NR] = $4
-  printf "%7d %10.2f %10.1f %10.1f %16.1f %7.1f   (%d and %d pages)\n", $1, $2, $3, qvt[NR], $4, $4 / qvt[NR], $5, $6
+  printf "%7d %10.2f %10.1f %10.1f %16.1f %7.1f   (%d and %d pages)\n", $1, $2, $3, qvt[NR], $4, $4 / qvt[NR], $5, $6 > err
+  printf "ROW\t%d addresses\t%.1f ms\t%.0f ms\t%.3g\n", $1, qvt[NR], $4, qvt[NR] / $4
 }
 END {
   printf "from 30 to 300 labels: QVT takes %.2f times as long, glabels-3-batch %.2f (at most 10:\n",
-    qvt[2] / qvt[1], glabels[2] / glabels[1]
+    qvt[2] / qvt[1], glabels[2] / glabels[1] > err
   printf "no worse than linear); each label more costs QVT %.3f ms, glabels-3-batch %.3f ms\n",
-    (qvt[2] - qvt[1]) / 270, (glabels[2] - glabels[1]) / 270
+    (qvt[2] - qvt[1]) / 270, (glabels[2] - glabels[1]) / 270 > err
+  printf "ROW\tfrom 30 to 300 addresses\t%.2fx\t%.2fx\t-\n", qvt[2] / qvt[1], glabels[2] / glabels[1]
 }' "$work/figures"
