@@ -25,6 +25,7 @@ constexpr uint16_t kBufferStart = 0x1E, kBufferEnd = 0x3E;
 constexpr uint8_t kHeldKeys = kRightShift | kLeftShift | kCtrl | kAlt;
 
 KeyHook g_hook;
+Cell g_last_click;
 
 uint16_t Head() {
   return mem::PeekWord(kBda, kHead);
@@ -60,6 +61,7 @@ void Press(const KeyEvent& key) {
   uint8_t flags = mem::PeekByte(kBda, kFlags);
   mem::PokeByte(kBda, kFlags, uint8_t((flags & ~kHeldKeys) | (key.shift & kHeldKeys)));
 
+  if (key.word == kClickWord) g_last_click = {key.row, key.col};
   // Called through a copy: a trap may disarm itself by replacing the hook while it runs.
   KeyHook hook = g_hook;
   if (hook && hook(key)) return;
@@ -71,6 +73,10 @@ void Press(const KeyEvent& key) {
   }
   mem::PokeWord(kBda, tail, key.word);
   mem::PokeWord(kBda, kTail, next);
+}
+
+Cell LastClick() {
+  return g_last_click;
 }
 
 bool BufferFull() {
@@ -116,6 +122,7 @@ void IdleUntilEvent(int32_t most_ticks) {
 
 void Reset() {
   g_hook = {};
+  g_last_click = {};
   mem::PokeWord(kBda, kHead, kBufferStart);
   mem::PokeWord(kBda, kTail, kBufferStart);
   mem::PokeByte(kBda, kFlags, 0);
