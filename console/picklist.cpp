@@ -99,6 +99,7 @@ void PickList(std::span<const std::string> items, int16_t height, int16_t& count
       int entry = EntryAt(pc::kbd::LastClick(), items, total, w, row, col);
       if (entry == 0) continue;
       selection = int16_t(entry);
+      Draw(items, total, w, selection, normal_attr, highlight_attr, row, col);
       count = kEnter;
       return;
     }
