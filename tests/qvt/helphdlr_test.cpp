@@ -12,8 +12,8 @@
 
 #include "fixture.h"
 #include "platform/headless.h"
-#include "platform/keydecode.h"
 #include "platform/keyboard.h"
+#include "platform/keydecode.h"
 #include "platform/video.h"
 #include "qvt/app/startup.h"
 #include "qvt/labels/filecmds.h"
