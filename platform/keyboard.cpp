@@ -3,6 +3,7 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -25,7 +26,15 @@ constexpr uint16_t kBufferStart = 0x1E, kBufferEnd = 0x3E;
 constexpr uint8_t kHeldKeys = kRightShift | kLeftShift | kCtrl | kAlt;
 
 KeyHook g_hook;
+// The cell of each click in the buffer, by its slot, so that every click read has its own
+// even when several wait there; and the cell of the click read last.
+Cell g_click_cells[(kBufferEnd - kBufferStart) / 2];
 Cell g_last_click;
+
+Cell& CellOfSlot(uint16_t slot) {
+  size_t i = slot >= kBufferStart ? size_t(slot - kBufferStart) / 2 : 0;
+  return g_click_cells[i % std::size(g_click_cells)];
+}
 
 uint16_t Head() {
   return mem::PeekWord(kBda, kHead);
@@ -45,6 +54,7 @@ uint16_t SlotAfter(uint16_t slot) {
 uint16_t TakeHead() {
   uint16_t head = Head();
   uint16_t word = mem::PeekWord(kBda, head);
+  if (word == kClickWord) g_last_click = CellOfSlot(head);
   mem::PokeWord(kBda, kHead, SlotAfter(head));
   return word;
 }
@@ -61,7 +71,6 @@ void Press(const KeyEvent& key) {
   uint8_t flags = mem::PeekByte(kBda, kFlags);
   mem::PokeByte(kBda, kFlags, uint8_t((flags & ~kHeldKeys) | (key.shift & kHeldKeys)));
 
-  if (key.word == kClickWord) g_last_click = {key.row, key.col};
   // Called through a copy: a trap may disarm itself by replacing the hook while it runs.
   KeyHook hook = g_hook;
   if (hook && hook(key)) return;
@@ -72,6 +81,7 @@ void Press(const KeyEvent& key) {
     return;
   }
   mem::PokeWord(kBda, tail, key.word);
+  if (key.word == kClickWord) CellOfSlot(tail) = {key.row, key.col};
   mem::PokeWord(kBda, kTail, next);
 }
 

@@ -25,7 +25,7 @@ struct KeyEvent {
 // so that a program that does not ask for clicks never takes one for typing.
 constexpr uint16_t kClickWord = 0xFF00;
 
-// The cell of the last click pressed (rows and columns from 1); 0, 0 before the first.
+// The cell of the click ReadKey returned last (rows and columns from 1); 0, 0 before the first.
 struct Cell {
   int row = 0, col = 0;
 };
