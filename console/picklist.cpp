@@ -2,13 +2,14 @@
 // letters.
 #include <algorithm>
 
-#include "platform/keyboard.h"
 #include "console/screen.h"
+#include "platform/keyboard.h"
 
 namespace console {
 
 namespace {
 
+constexpr int16_t kEnter = 13;
 constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51;
 
 // The items first..last of the list, one per row; the ones a list does not hold stay unshown.
@@ -65,6 +66,15 @@ bool Move(uint8_t scan, int count, int16_t& selection, Window& w) {
   return selection != before || w.first != first_before;
 }
 
+// The entry shown on the clicked cell, or 0 for a click beside the entries.
+int EntryAt(pc::kbd::Cell cell, std::span<const std::string> items, int items_shown,
+            const Window& w, int16_t row, int16_t col) {
+  int i = w.first + cell.row - row;
+  if (i < std::max(w.first, 1) || i > std::min(w.last, items_shown)) return 0;
+  int width = int(items[size_t(i - 1)].size());
+  return cell.col >= col && cell.col < col + width ? i : 0;
+}
+
 bool IsMovement(uint8_t scan) {
   return scan == kHome || scan == kUp || scan == kPgUp || scan == kEnd || scan == kDown ||
          scan == kPgDn;
@@ -84,6 +94,15 @@ void PickList(std::span<const std::string> items, int16_t height, int16_t& count
 
   for (;;) {
     uint16_t key = pc::kbd::ReadKey();
+    // A click on an entry chooses it as Enter does; one beside the entries is no key.
+    if (key == pc::kbd::kClickWord) {
+      int entry = EntryAt(pc::kbd::LastClick(), items, total, w, row, col);
+      if (entry == 0) continue;
+      selection = int16_t(entry);
+      Draw(items, total, w, selection, normal_attr, highlight_attr, row, col);
+      count = kEnter;
+      return;
+    }
     uint8_t ch = uint8_t(key), scan = uint8_t(key >> 8);
     if (ch != 0 || !IsMovement(scan)) {
       count = ch != 0 ? int16_t(ch) : int16_t(-scan);

@@ -37,7 +37,8 @@ void ResetScreenState();
 
 // Shows `height` items from row, col down (items[0] is item 1) and moves the highlight with
 // the cursor keys until another key comes: then count receives its character code, or minus
-// its scan code for an extended key, and selection the item highlighted.
+// its scan code for an extended key, and selection the item highlighted. A click on an item
+// highlights it and ends as Enter; other clicks are ignored.
 void PickList(std::span<const std::string> items, int16_t height, int16_t& count,
               int16_t& selection, int16_t normal_attr, int16_t highlight_attr, int16_t row,
               int16_t col);

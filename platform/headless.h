@@ -36,6 +36,10 @@ class Headless final : public Backend {
   // like a typist who waits for the program, so a long text never overflows it.
   Headless& Key(kbd::KeyEvent key);
   Headless& Key(uint16_t word, uint8_t shift = 0) { return Key(kbd::KeyEvent{word, shift}); }
+  // A click of the left mouse button on the cell (from 1).
+  Headless& Click(int row, int col) {
+    return Key(kbd::KeyEvent{kbd::kClickWord, 0, uint8_t(row), uint8_t(col)});
+  }
   // Code-page-437 characters with the keys that type them ("\r" is Enter).
   Headless& Type(std::string_view text);
   Headless& Pause(int64_t ticks);

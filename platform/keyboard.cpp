@@ -3,6 +3,7 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -25,6 +26,15 @@ constexpr uint16_t kBufferStart = 0x1E, kBufferEnd = 0x3E;
 constexpr uint8_t kHeldKeys = kRightShift | kLeftShift | kCtrl | kAlt;
 
 KeyHook g_hook;
+// The cell of each click in the buffer, by its slot, so that every click read has its own
+// even when several wait there; and the cell of the click read last.
+Cell g_click_cells[(kBufferEnd - kBufferStart) / 2];
+Cell g_last_click;
+
+Cell& CellOfSlot(uint16_t slot) {
+  size_t i = slot >= kBufferStart ? size_t(slot - kBufferStart) / 2 : 0;
+  return g_click_cells[i % std::size(g_click_cells)];
+}
 
 uint16_t Head() {
   return mem::PeekWord(kBda, kHead);
@@ -44,6 +54,7 @@ uint16_t SlotAfter(uint16_t slot) {
 uint16_t TakeHead() {
   uint16_t head = Head();
   uint16_t word = mem::PeekWord(kBda, head);
+  if (word == kClickWord) g_last_click = CellOfSlot(head);
   mem::PokeWord(kBda, kHead, SlotAfter(head));
   return word;
 }
@@ -70,7 +81,12 @@ void Press(const KeyEvent& key) {
     return;
   }
   mem::PokeWord(kBda, tail, key.word);
+  if (key.word == kClickWord) CellOfSlot(tail) = {key.row, key.col};
   mem::PokeWord(kBda, kTail, next);
+}
+
+Cell LastClick() {
+  return g_last_click;
 }
 
 bool BufferFull() {
@@ -116,6 +132,7 @@ void IdleUntilEvent(int32_t most_ticks) {
 
 void Reset() {
   g_hook = {};
+  g_last_click = {};
   mem::PokeWord(kBda, kHead, kBufferStart);
   mem::PokeWord(kBda, kTail, kBufferStart);
   mem::PokeByte(kBda, kFlags, 0);

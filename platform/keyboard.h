@@ -12,12 +12,24 @@ namespace pc::kbd {
 constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08, kNumLock = 0x20;
 
 // One key as the keyboard interrupt sees it: the BIOS key word (scan code * 256 + character)
-// and the shift state held while it was pressed.
+// and the shift state held while it was pressed. A mouse click is a key too (kClickWord),
+// with the screen cell it was made on.
 struct KeyEvent {
   uint16_t word = 0;
   uint8_t shift = 0;
+  uint8_t row = 0, col = 0;  // of a click: the cell, from 1
   bool operator==(const KeyEvent&) const = default;
 };
+
+// The word a click puts into the buffer: a scan code no key of the PC has and no character,
+// so that a program that does not ask for clicks never takes one for typing.
+constexpr uint16_t kClickWord = 0xFF00;
+
+// The cell of the click ReadKey returned last (rows and columns from 1); 0, 0 before the first.
+struct Cell {
+  int row = 0, col = 0;
+};
+Cell LastClick();
 
 // The hook sees every key first; returning true swallows it (it never reaches the buffer).
 using KeyHook = std::function<bool(const KeyEvent&)>;

@@ -176,6 +176,7 @@ void EmitCodePoint(int cp, int mods, std::vector<KeyEvent>& out) {
 struct Sequence {
   std::vector<int> params;  // the leading value of each parameter (sub-parameters ignored)
   bool key_like = true;     // no private marker and no intermediates: replies have them
+  char marker = 0;          // the first private marker (< = > ?), if any
   char final = 0;           // 0 when the sequence was broken off
 };
 
@@ -202,6 +203,7 @@ size_t ParseSequence(std::string_view s, size_t start, Sequence& seq) {
     } else if (c == ':') {
       in_sub = true;
     } else {
+      if (seq.key_like) seq.marker = c;
       seq.key_like = false;  // < = > ?
     }
   }
@@ -271,8 +273,35 @@ const KeyForms* TildeKey(int number) {
 
 constexpr int kPasteStart = 200, kPasteEnd = 201, kModifiedOtherKey = 27;
 
-void InterpretCsi(const Sequence& seq, bool& in_paste, std::vector<KeyEvent>& out) {
-  if (!seq.key_like) return;  // device attributes, kitty flags, mode reports, mouse
+// ---- the mouse -------------------------------------------------------------------------
+
+// An SGR mouse report, CSI < button ; column ; row M (pressed) or m (released). The button
+// value adds 4, 8 and 16 for Shift, Alt and Ctrl, 32 for motion and 64 for the wheel.
+constexpr int kMouseMods = 4 | 8 | 16, kLeftButton = 0, kWheelUp = 64, kWheelDown = 65;
+
+bool IsMouseReport(const Sequence& seq) {
+  return seq.marker == '<' && (seq.final == 'M' || seq.final == 'm') && seq.params.size() == 3;
+}
+
+// A press of the left button is a click on its cell; the wheel turns pages as PgUp and PgDn
+// do. Releases, the other buttons, motion and cells beyond what a key word can name are not
+// keys. Shift, Alt and Ctrl change nothing.
+void EmitMouse(const Sequence& seq, std::vector<KeyEvent>& out) {
+  if (seq.final != 'M') return;
+  int button = Param(seq, 0) & ~kMouseMods, col = Param(seq, 1), row = Param(seq, 2);
+  if (button == kWheelUp) EmitWithMods(kPgUp, 0, out);
+  if (button == kWheelDown) EmitWithMods(kPgDn, 0, out);
+  if (button == kLeftButton && col >= 1 && col <= 255 && row >= 1 && row <= 255)
+    out.push_back({kbd::kClickWord, 0, uint8_t(row), uint8_t(col)});
+}
+
+void InterpretCsi(const Sequence& seq, KeyDecoder& d, std::vector<KeyEvent>& out) {
+  if (IsMouseReport(seq)) {
+    if (d.mouse) EmitMouse(seq, out);
+    return;
+  }
+  bool& in_paste = d.in_paste;
+  if (!seq.key_like) return;  // device attributes, kitty flags, mode reports
   int first = Param(seq, 0);
   switch (seq.final) {
     case '~':
@@ -295,7 +324,7 @@ void InterpretCsi(const Sequence& seq, bool& in_paste, std::vector<KeyEvent>& ou
   if (const KeyForms* k = LetterKey(seq.final)) EmitWithMods(*k, Mods(seq, 1), out);
 }
 
-size_t DecodeCsi(std::string_view s, bool& in_paste, std::vector<KeyEvent>& out) {
+size_t DecodeCsi(std::string_view s, KeyDecoder& d, std::vector<KeyEvent>& out) {
   if (s.size() < 3) return 0;
   if (s[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A .. ESC [ [ E
     if (s.size() < 4) return 0;
@@ -304,7 +333,7 @@ size_t DecodeCsi(std::string_view s, bool& in_paste, std::vector<KeyEvent>& out)
   }
   Sequence seq;
   size_t n = ParseSequence(s, 2, seq);
-  if (n != 0) InterpretCsi(seq, in_paste, out);
+  if (n != 0) InterpretCsi(seq, d, out);
   return n;
 }
 
@@ -328,12 +357,12 @@ size_t SkipString(std::string_view s) {
   return s.size() > kMaxString ? s.size() : 0;
 }
 
-size_t DecodeEscape(std::string_view s, bool& in_paste, std::vector<KeyEvent>& out) {
+size_t DecodeEscape(std::string_view s, KeyDecoder& d, std::vector<KeyEvent>& out) {
   if (s.size() < 2) return 0;
   uint8_t c = uint8_t(s[1]);
   switch (c) {
     case '[':
-      return DecodeCsi(s, in_paste, out);
+      return DecodeCsi(s, d, out);
     case 'O':
       return DecodeSs3(s, out);
     case ']':
@@ -381,11 +410,11 @@ size_t DecodePasted(std::string_view s, std::vector<KeyEvent>& out) {
 }
 
 // Decodes the unit at the front of s; returns the bytes it took, 0 when it is incomplete.
-size_t DecodeUnit(std::string_view s, bool& in_paste, std::vector<KeyEvent>& out) {
+size_t DecodeUnit(std::string_view s, KeyDecoder& d, std::vector<KeyEvent>& out) {
   uint8_t b = uint8_t(s[0]);
-  if (b == kEsc) return DecodeEscape(s, in_paste, out);
+  if (b == kEsc) return DecodeEscape(s, d, out);
   if (b >= 0x80) return DecodeUtf8(s, out);
-  if (in_paste) return DecodePasted(s, out);
+  if (d.in_paste) return DecodePasted(s, out);
   EmitAscii(b, 0, out);
   return 1;
 }
@@ -414,7 +443,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<kbd::KeyEvent>& out) {
   pending.append(bytes);
   size_t at = 0;
   while (at < pending.size()) {
-    size_t n = DecodeUnit(std::string_view(pending).substr(at), in_paste, out);
+    size_t n = DecodeUnit(std::string_view(pending).substr(at), *this, out);
     if (n == 0) break;
     at += n;
   }

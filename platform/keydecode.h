@@ -25,6 +25,9 @@ struct KeyDecoder {
 
   std::string pending;    // bytes of an unfinished sequence or UTF-8 character
   bool in_paste = false;  // inside bracketed paste
+  // Mouse reports (SGR form) are decoded: a left click becomes kClickWord with its cell, the
+  // wheel PgUp and PgDn. Off, they are dropped like any other terminal reply.
+  bool mouse = false;
 };
 
 }  // namespace pc

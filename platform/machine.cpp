@@ -167,6 +167,10 @@ bool Apply(Reader& r, std::string key, const std::string& v) {
     p.sound_bell = l == "bell";
   } else if (key == "keyboard.altwait") {
     ok = ParseInt(v, 0, 2000, p.alt_wait_ms);
+  } else if (key == "mouse") {
+    std::string l = Lower(v);
+    ok = l == "on" || l == "off";
+    p.mouse = l == "on";
   } else if (key == "clock") {
     std::string l = Lower(v);
     ok = l == "real" || l == "virtual";

@@ -63,6 +63,7 @@ struct Profile {
   PortConfig lpt[2];
   bool sound_bell = true;
   int alt_wait_ms = 25;        // how long a lone ESC waits for the key it may prefix
+  bool mouse = true;           // the terminal reports clicks and the wheel
   bool virtual_clock = false;  // tests: ticks move only when told
 };
 

@@ -45,15 +45,23 @@ termios RawSettings(termios t) {
 
 // Alternate screen, no wrap at the last column (the bottom right cell must not scroll), and
 // on terminals that know them bracketed paste, modifyOtherKeys and the kitty keyboard
-// protocol's first level (so that Ctrl+Enter can be told from Enter).
+// protocol's first level (so that Ctrl+Enter can be told from Enter), and, unless the profile
+// turns it off, mouse reports in the SGR form (the Linux console would send the old form,
+// whose raw bytes would be typed as characters).
+bool WantsMouse(const term::Style& style) {
+  return !style.linux_console && Machine().mouse;
+}
+
 std::string TakeBytes(const term::Style& style) {
   std::string s = "\x1b[?1049h\x1b[?7l";
   if (!style.linux_console) s += "\x1b[?2004h\x1b[>4;1m\x1b[>1u";
+  if (WantsMouse(style)) s += "\x1b[?1000h\x1b[?1006h";
   return s;
 }
 
 std::string GiveBackBytes(const term::Style& style) {
   std::string s;
+  if (WantsMouse(style)) s += "\x1b[?1006l\x1b[?1000l";
   if (!style.linux_console) s += "\x1b[<u\x1b[>4;0m\x1b[?2004l";
   s += "\x1b[0m";
   s += style.linux_console ? "\x1b[?0c" : "\x1b[0 q";
@@ -123,7 +131,9 @@ struct Terminal final : Backend {
   bool open = true;
 
   Terminal(int tty, int wake[2], term::Style s)
-      : fd(tty), wake_read(wake[0]), wake_write(wake[1]), style(s) {}
+      : fd(tty), wake_read(wake[0]), wake_write(wake[1]), style(s) {
+    decoder.mouse = WantsMouse(style);
+  }
   ~Terminal() override { Shutdown(""); }
 
   void Write(const std::string& bytes) { term::WriteAll(fd, bytes); }

@@ -130,8 +130,8 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
           return false;
         }
       }
-      if (pc::kbd::PeekKey() >= 0) {
-        pc::kbd::ReadKey();  // it only asks for the pause
+      // Any key asks for the pause; a click is no key.
+      if (pc::kbd::PeekKey() >= 0 && pc::kbd::ReadKey() != pc::kbd::kClickWord) {
         PausePrint();
         if (KeyCode == kEsc) {
           SendToPrinter(PrintChannel, kFormFeed);

@@ -1,11 +1,14 @@
 // BUTTHLR: a bar of buttons chosen with the cursor keys or their letters; drawing buttons.
 #include "qvt/ui/butthlr.h"
 
+#include <vector>
+
 #include "console/screen.h"
 #include "console/strings.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
+#include "qvt/ui/hotspots.h"
 
 namespace qvt {
 
@@ -62,6 +65,16 @@ bool WaitForBarKey(int16_t current, const std::string& accepted, std::string& le
   }
 }
 
+// Each button's caption as shown; a click there is Enter on that button.
+std::vector<HotSpot> ButtonSpots(int16_t first, int16_t last) {
+  std::vector<HotSpot> spots;
+  for (int16_t n = first; n <= last; ++n) {
+    const auto& def = ButtonDefs[size_t(n)];
+    spots.push_back({def[1], def[2], int16_t(ShownText(n).size()), "\r"});
+  }
+  return spots;
+}
+
 }  // namespace
 
 void DrawButton(int16_t n, int16_t attr) {
@@ -81,6 +94,7 @@ void BUTTHLR(int16_t& first, int16_t& last, int16_t& current, int16_t& show_help
              std::string& letters) {
   if (current == 0) current = first;
   const std::string accepted = letters.substr(0, kLetterKeys);
+  HotSpots spots(ButtonSpots(first, last));
   for (;;) {
     DrawButton(current, AttrField);
     if (show_help != 0) ShowDescription(current);
@@ -90,6 +104,7 @@ void BUTTHLR(int16_t& first, int16_t& last, int16_t& current, int16_t& show_help
     if (is_letter) {
       current = NextWithLetter(first, last, current, letter);
     } else if (KeyCode == kEnter) {
+      if (ClickedHotSpot() >= 0) current = int16_t(first + ClickedHotSpot());
       return;
     } else if (KeyCode == kRight || KeyCode == kDown) {
       current = current == last ? first : int16_t(current + 1);

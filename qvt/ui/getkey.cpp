@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "console/machine.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "console/machine.h"
 #include "qvt/printer/printer.h"
 #include "qvt/state/rndmsg.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/helphdlr.h"
+#include "qvt/ui/hotspots.h"
 #include "qvt/ui/screen.h"
 
 namespace qvt {
@@ -94,10 +95,18 @@ void TakeCtrlEnterWhenNext() {
 
 // The next key of the type-ahead buffer as the program's key text: one character, or code 0
 // and the scan code for a key without a character; empty when no key is waiting or a noted
-// Ctrl+Enter comes first.
+// Ctrl+Enter comes first. A click is the key of the hot spot it hit; one that hit none is
+// taken out and is no key at all.
 std::string ReadKeyText() {
   if (pc::kbd::PeekKey() < 0 || CtrlEnterIsNext()) return {};
   uint16_t word = pc::kbd::ReadKey();
+  if (word == pc::kbd::kClickWord) {
+    pc::kbd::Cell cell = pc::kbd::LastClick();
+    int spot = HotSpotAt(cell.row, cell.col);
+    SetClickedHotSpot(spot);
+    return spot < 0 ? std::string() : HotSpotKey(spot);
+  }
+  SetClickedHotSpot(-1);
   char character = char(word & 0xFF);
   if (character != 0) return std::string(1, character);
   return std::string{'\0', char(word >> 8)};

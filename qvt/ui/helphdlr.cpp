@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "platform/dos.h"
-#include "platform/video.h"
 #include "console/files.h"
 #include "console/machine.h"
 #include "console/screen.h"
+#include "platform/dos.h"
+#include "platform/video.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/cint2str.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/getkey.h"
+#include "qvt/ui/hotspots.h"
 #include "qvt/ui/pushpop.h"
 #include "qvt/ui/screen.h"
 #include "qvt/ui/window.h"
@@ -72,18 +74,28 @@ std::string NextLine(bool& more) {
   return line;
 }
 
-void ShowMarkers(int p, int last) {
+// The markers of the pages before and after this one, where there are such pages; a click on
+// one turns the page as PgUp or PgDn does.
+void ShowMarkers(int p, int last, HotSpots& spots) {
   const std::string& markers = HelpCaptions[1];
+  const std::string before = markers.substr(0, kMarkerWidth),
+                    after = markers.substr(markers.size() - std::min(markers.size(), kMarkerWidth));
+  std::vector<HotSpot> shown;
   console::PutText(std::string(15, char(205)), kBottom, kMarkerCol, AttrFrame);
-  if (p > 1) console::PutText(markers.substr(0, kMarkerWidth), kBottom, kMarkerCol, AttrFrame);
-  if (last > p)
-    console::PutText(markers.substr(markers.size() - std::min(markers.size(), kMarkerWidth)),
-                     kBottom, kNextMarkerCol, AttrFrame);
+  if (p > 1) {
+    console::PutText(before, kBottom, kMarkerCol, AttrFrame);
+    shown.push_back({kBottom, kMarkerCol, int16_t(before.size()), {'\0', char(kPgUp >> 8)}});
+  }
+  if (last > p) {
+    console::PutText(after, kBottom, kNextMarkerCol, AttrFrame);
+    shown.push_back({kBottom, kNextMarkerCol, int16_t(after.size()), {'\0', char(kPgDn >> 8)}});
+  }
+  spots.Set(std::move(shown));
 }
 
 // The page whose header line starts at byte pos (from 1); the title only on the first page
 // of a viewer call.
-void ShowPage(int32_t pos, int p, int last, bool& title_drawn) {
+void ShowPage(int32_t pos, int p, int last, bool& title_drawn, HotSpots& spots) {
   const pc::dos::Handle h = SlotHandle(kSlotHelp);
   bool more = h >= 0 && pc::dos::Seek(h, pos - 1);
   std::string header = NextLine(more);
@@ -100,7 +112,7 @@ void ShowPage(int32_t pos, int p, int last, bool& title_drawn) {
     line.resize(kLineWidth, ' ');
     console::PutText(line, int16_t(kTextRow + k), kTextCol, AttrMark);
   }
-  ShowMarkers(p, last);
+  ShowMarkers(p, last, spots);
 }
 
 // Waits for a key that turns the page, moving p (true), or for Esc (false). page_shown tells
@@ -148,11 +160,12 @@ int Browse(const std::string& key, const std::string& list) {
   DISPMSG();
   FileOpen(kSlotHelp, kModeRead, HelpFileName, 1024);
   bool title_drawn = false;
+  HotSpots markers;
   int p = key == g_last_key ? g_last_page : 1;
   for (;;) {
     const int32_t pos = PositionAt(list, p);
     if (pos != 0) {
-      ShowPage(pos, p, last, title_drawn);
+      ShowPage(pos, p, last, title_drawn, markers);
     } else {  // past the last page: the page on the screen stays
       MsgNum = kMsgNoFurther;
       DISPMSG();

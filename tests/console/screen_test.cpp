@@ -328,6 +328,10 @@ std::string RowAt(int row, int col, int n) {
   return s;
 }
 
+pc::kbd::KeyEvent Click(int row, int col) {
+  return {pc::kbd::kClickWord, 0, uint8_t(row), uint8_t(col)};
+}
+
 TEST(PickList, MovesTheHighlightAndReturnsTheFirstOtherKey) {
   using namespace pc::keys;
   const pc::kbd::KeyEvent a{0x1E61}, f1 = F(1);
@@ -348,6 +352,15 @@ TEST(PickList, MovesTheHighlightAndReturnsTheFirstOtherKey) {
       {"character key", 4, {kDown, a}, 0x61, 5, 4},
       {"extended key", 4, {f1}, -0x3B, 4, 4},
       {"extended key that is no movement", 2, {kDel}, -0x53, 2, 2},
+      // The entries stand at rows 5-8, columns 10-15.
+      {"click on an entry", 1, {Click(7, 12)}, 13, 3, 1},
+      {"click on an entry scrolled into the window", 1, {kPgDn, Click(8, 15)}, 13, 8, 5},
+      {"clicks beside the entries",
+       2,
+       {Click(4, 10), Click(9, 10), Click(6, 9), Click(6, 16), kEnter},
+       13,
+       2,
+       2},
   };
   for (const PickCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,6 +395,12 @@ TEST(PickList, ShowsAShortListWhole) {
   EXPECT_EQ(RowAt(2, 1, 3), "two");
   EXPECT_EQ(At(2, 1), 0x70);
   EXPECT_EQ(Ch(3, 1), ' ');
+  // A click on the rows the list leaves empty chooses nothing.
+  pc::UseHeadless().Click(3, 1).Key(pc::keys::kEnter);
+  selection = 1;
+  console::PickList(items, 5, count, selection, 0x07, 0x70, 1, 1);
+  EXPECT_EQ(selection, 1);
+  EXPECT_EQ(count, 13);
 }
 
 // A count larger than the list never reaches past its end.

@@ -55,6 +55,24 @@ TEST(Keyboard, KeysLiveInTheBiosDataArea) {
   EXPECT_EQ(ReadAll(), (std::vector<uint16_t>{0x4800, 0x011B}));
 }
 
+// Clicks waiting in the buffer each keep their own cell, also where the buffer wraps; a key
+// between them changes nothing.
+TEST(Keyboard, EveryClickReadHasItsOwnCell) {
+  BootForTest();
+  for (int i = 0; i < 14; ++i) kbd::Press({0x1E61});
+  for (int i = 0; i < 14; ++i) kbd::ReadKey();
+  kbd::Press({kbd::kClickWord, 0, 3, 10});
+  kbd::Press({0x1E61});
+  kbd::Press({kbd::kClickWord, 0, 25, 80});
+  kbd::Press({kbd::kClickWord, 0, 7, 1});
+  const std::pair<int, int> cells[] = {{3, 10}, {3, 10}, {25, 80}, {7, 1}};
+  for (const auto& [row, col] : cells) {
+    kbd::ReadKey();
+    EXPECT_EQ(kbd::LastClick().row, row);
+    EXPECT_EQ(kbd::LastClick().col, col);
+  }
+}
+
 TEST(Keyboard, FifteenKeysFitAndTheSixteenthBeeps) {
   BootForTest();
   Headless& h = UseHeadless();

@@ -253,12 +253,60 @@ TEST(KeyDecoder, TerminalRepliesAndUnknownSequencesAreSwallowed) {
       "\x1b[1;5E",                         // keypad 5
       "\x1b[1;2;3;4;5;6z",                 // unknown final byte
       "\x1b[57399u",                       // kitty keypad 0: no PC word
-      "\x1b[<0;10;5M",                     // SGR mouse report
+      "\x1b[<0;10;5M",                     // SGR mouse report, the mouse being off
+      "\x1b[<65;10;5M",                    // and the wheel
   };
   for (const std::string& reply : swallowed) {
     SCOPED_TRACE(Show(DecodeAll(reply)));
     EXPECT_EQ(Show(DecodeAll("a" + reply + "b")), Show({{0x1E61}, {0x3062}}));
   }
+}
+
+// Mouse reports with the mouse on: clicks with their cells, the wheel as PgUp and PgDn.
+std::string ShowMouse(const std::vector<KeyEvent>& keys) {
+  std::string s;
+  for (const KeyEvent& k : keys)
+    s += Show({k}) + (k.word == pc::kbd::kClickWord
+                          ? std::to_string(k.row) + "," + std::to_string(k.col) + " "
+                          : "");
+  return s;
+}
+
+TEST(KeyDecoder, MouseReportsBecomeClicksAndPageKeys) {
+  const struct {
+    const char* bytes;
+    std::vector<KeyEvent> expect;
+  } cases[] = {
+      {"\x1b[<0;10;5M", {{0xFF00, 0, 5, 10}}},        // left button pressed: column 10, row 5
+      {"\x1b[<0;10;5m", {}},                          // released
+      {"\x1b[<4;1;1M", {{0xFF00, 0, 1, 1}}},          // with Shift
+      {"\x1b[<16;80;25M", {{0xFF00, 0, 25, 80}}},     // with Ctrl, the bottom right cell
+      {"\x1b[<0;224;230M", {{0xFF00, 0, 230, 224}}},  // past what the old encoding can say
+      {"\x1b[<0;300;5M", {}},                         // beyond any cell a key word names
+      {"\x1b[<0;0;5M", {}},                           // no such cell
+      {"\x1b[<1;10;5M", {}},                          // middle button
+      {"\x1b[<2;10;5M", {}},                          // right button
+      {"\x1b[<32;10;5M", {}},                         // motion with the button held
+      {"\x1b[<64;10;5M", {{0x4900}}},                 // wheel up: PgUp
+      {"\x1b[<65;10;5M", {{0x5100}}},                 // wheel down: PgDn
+      {"\x1b[<81;10;5M", {{0x5100}}},                 // wheel down with Ctrl
+      {"\x1b[<66;10;5M", {}},                         // wheel to the left
+      {"\x1b[<0;10M", {}},                            // a coordinate missing
+      {"\x1b[?0;10;5M", {}},                          // another marker
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    d.mouse = true;
+    EXPECT_EQ(ShowMouse(Decode(d, std::string("a") + c.bytes + "b")),
+              ShowMouse(Decode(d, "a")) + ShowMouse(c.expect) + ShowMouse(Decode(d, "b")))
+        << c.bytes + 1;
+  }
+  // Split anywhere, a report still arrives whole.
+  KeyDecoder d;
+  d.mouse = true;
+  std::vector<KeyEvent> out;
+  for (char b : std::string("\x1b[<0;12;3M")) d.Feed(std::string(1, b), out);
+  EXPECT_EQ(ShowMouse(out), ShowMouse({{0xFF00, 0, 3, 12}}));
 }
 
 TEST(KeyDecoder, BrokenSequenceGivesWayToTheNextOne) {

@@ -28,13 +28,14 @@ TEST(Profile, MissingFileGivesDefaults) {
   EXPECT_EQ(p.lpt[0].target, "spool:/tmp/h/printed");
   EXPECT_EQ(p.lpt[1].target, "none");
   EXPECT_EQ(p.adapter, pc::Adapter::VgaColour);
+  EXPECT_TRUE(p.mouse);
 }
 
 TEST(Profile, ReadsEveryKindOfKey) {
   std::string path = WriteProfile(
       "drive.A = floppy\n"
       "drive.A.readonly = yes\n"
-      "lpt2 = file:/tmp/out.prn\nlpt2.idle = 5\nsound = off\n"
+      "lpt2 = file:/tmp/out.prn\nlpt2.idle = 5\nsound = off\nmouse = OFF\n"
       "lpt1 = spool:jobs\n"
       "[dos]\nversion = 3.3\ncwd = c:\\labels\nhome = C:\\QVT\n"
       "[bios]\nfloppies = 2\nprinters = 1\n"
@@ -54,6 +55,7 @@ TEST(Profile, ReadsEveryKindOfKey) {
   EXPECT_EQ(p.lpt[0].target, "spool:" + (dir / "jobs").string());
   EXPECT_EQ(p.lpt[1].idle_seconds, 5);
   EXPECT_FALSE(p.sound_bell);
+  EXPECT_FALSE(p.mouse);
   std::filesystem::remove(path);
 }
 
@@ -152,6 +154,7 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
       {"dos.cwd = 1:\\QVT\n", ", line 1: bad value \"1:\\QVT\" for dos.cwd"},
       {"[dos]\nhome = QVT\n", ", line 2: bad value \"QVT\" for dos.home"},
       {"just words\n", ", line 1: not a \"key = value\" line"},
+      {"mouse = no\n", ", line 1: bad value \"no\" for mouse"},
   };
   for (const Case& c : cases) {
     std::string path = WriteProfile(c.text);

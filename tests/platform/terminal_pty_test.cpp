@@ -166,8 +166,12 @@ TEST(TerminalPty, SuspendGivesTheTerminalBackAndResumeRepaints) {
   EXPECT_FALSE(run.term.altscreen);
   EXPECT_TRUE(run.SettingsRestored());
   EXPECT_EQ(run.term.Text().find("HELLO"), std::string::npos);
+  // The shell gets no mouse reports while the program is stopped.
+  const std::string mouse_on = "\x1b[?1000h\x1b[?1006h", mouse_off = "\x1b[?1006l\x1b[?1000l";
+  EXPECT_GT(run.log.rfind(mouse_off), run.log.rfind(mouse_on));
   ::kill(run.program, SIGCONT);
   ASSERT_TRUE(run.ReadUntil([&] { return run.term.altscreen; }));
+  EXPECT_GT(run.log.rfind(mouse_on), run.log.rfind(mouse_off));
   ASSERT_TRUE(ShowsGreeting(run)) << run.term.Text();
   run.Send("xy");
   ASSERT_TRUE(run.WaitExit());

@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
+#include "platform/keydecode.h"
 #include "platform/video.h"
 #include "qvt/app/startup.h"
 #include "qvt/labels/filecmds.h"
@@ -204,6 +205,49 @@ TEST_F(HelpViewer, ThreePageTopicTurnsWithPgDnPgUpHomeAndEnd) {
               "Find 1\xC6\xCD\xCD\xCD\xCD")
         << "look " << i;
   }
+}
+
+// A click on a page marker turns the page as its key does; a marker not shown, the bar between
+// them and the text take no click. The wheel turns pages as PgUp and PgDn do.
+TEST_F(HelpViewer, ClicksOnThePageMarkersAndTheWheelTurnPages) {
+  Install(HelpFile().Topic("111", "Menu", 1).Topic("304", "Find", 3));
+  qvt::HelpContext = 304;
+  auto click = [](int row, int col) {
+    return KeyEvent{pc::kbd::kClickWord, 0, uint8_t(row), uint8_t(col)};
+  };
+  auto wheel = [](const char* report) {
+    pc::KeyDecoder d;
+    d.mouse = true;
+    std::vector<KeyEvent> out;
+    d.Feed(report, out);
+    EXPECT_EQ(out.size(), 1u) << report + 1;
+    return out.empty() ? kProbe : out[0];
+  };
+  Help({click(21, 59), click(21, 64), click(21, 59), click(21, 50), click(21, 57), click(10, 20),
+        click(21, 56), wheel("\x1b[<65;30;10M"), wheel("\x1b[<64;1;1M")});
+  const struct {
+    int page;
+    std::string markers;
+  } looks[] = {
+      {1, Marked("", "<Next>")},        // opened
+      {2, Marked("<Prev>", "<Next>")},  // on <Next>
+      {3, Marked("<Prev>", "")},        // on its last cell
+      {3, Marked("<Prev>", "")},        // where <Next> is not shown
+      {2, Marked("<Prev>", "<Next>")},  // on <Prev>
+      {2, Marked("<Prev>", "<Next>")},  // on the bar between
+      {2, Marked("<Prev>", "<Next>")},  // on the text
+      {2, Marked("<Prev>", "<Next>")},  // just past <Prev>
+      {3, Marked("<Prev>", "")},        // wheel down
+      {2, Marked("<Prev>", "<Next>")},  // wheel up
+  };
+  ASSERT_EQ(seen.size(), std::size(looks) + 1);
+  for (size_t i = 0; i < std::size(looks); ++i) {
+    EXPECT_EQ(Line(seen[i], 1), Padded("Find " + std::to_string(looks[i].page) + ".1"))
+        << "look " << i;
+    EXPECT_EQ(Markers(seen[i]), looks[i].markers) << "look " << i;
+  }
+  // No click was a key the viewer refused.
+  for (size_t i : {3, 5, 6, 7}) EXPECT_NE(Message(seen[i]), "Message 6 ") << "look " << i;
 }
 
 TEST_F(HelpViewer, ReopensThePageLastShownOfTheSameTopic) {

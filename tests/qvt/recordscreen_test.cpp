@@ -58,6 +58,65 @@ TEST_F(RecordScreen, ButtonsRunTheirCommands) {
   EXPECT_EQ(Attr(24, 53), qvt::AttrField);
 }
 
+// Where the button whose caption starts with the letter stands (buttons from..to).
+std::pair<int, int> ButtonCell(char letter, int from, int to) {
+  for (int b = from; b <= to; ++b)
+    if (qvt::ButtonCaptions[size_t(b)][0] == letter)
+      return {qvt::ButtonDefs[size_t(b)][1], qvt::ButtonDefs[size_t(b)][2]};
+  ADD_FAILURE() << "no button " << letter;
+  return {0, 0};
+}
+
+// A click on a button of the main menu or of the record screen carries it out as its letter
+// and Enter do; a click beside the buttons does nothing.
+TEST_F(RecordScreen, AClickOnAButtonCarriesItOut) {
+  auto [labels_row, labels_col] = ButtonCell('L', 11, 19);
+  script->Click(10, 40).Click(labels_row, labels_col - 1).Pause(1).Click(labels_row, labels_col);
+  std::vector<std::string> heading;
+  pc::kbd::SetKeyHook([&](const pc::kbd::KeyEvent&) {
+    heading.push_back(Text(3, 7, int(qvt::UiText[42].size())));
+    return false;
+  });
+  EXPECT_FALSE(Run(qvt::MainMenu));
+  pc::kbd::SetKeyHook({});
+  ASSERT_EQ(heading.size(), 3u);
+  EXPECT_NE(heading[2], qvt::UiText[42]) << "two clicks beside the buttons did nothing";
+  EXPECT_FALSE(Showing(3));
+  EXPECT_EQ(Text(3, 7, int(qvt::UiText[42].size())), qvt::UiText[42]);
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  1 /  3");
+
+  auto [next_row, next_col] = ButtonCell('N', 1, 10);
+  script->Pause(1).Click(next_row, next_col + 1).Pause(1).Click(next_row, next_col);
+  EXPECT_FALSE(RunScreen());
+  EXPECT_EQ(Text(4, 6, 14), qvt::UiText[71] + "  3 /  3");
+  EXPECT_EQ(Text(6, 14, 5), "Carol");
+}
+
+// A click on an answer letter of a question answers it; one beside the letters does not.
+TEST_F(RecordScreen, AClickOnAnAnswerLetterAnswersTheQuestion) {
+  const int yes = 10 + int(qvt::UiText[77].find("(Y/N)")) + 1;
+  const std::string question = qvt::UiText[77];
+  struct Case {
+    std::vector<int> columns;  // clicked on row 18
+    bool left, still_asked;
+  } cases[] = {
+      {{yes}, true, false},
+      {{yes + 2}, false, false},  // N: the changes stay
+      {{yes - 1, yes + 1, yes + 3, 34}, false, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    script->Type("e\r").Type("Z").Key(keys::kEsc).Type("r\r");
+    for (int col : c.columns) script->Pause(1).Click(18, col);
+    SCOPED_TRACE(c.columns.front());
+    ASSERT_EQ(RunScreen(), c.left);
+    if (c.left) continue;
+    EXPECT_EQ(qvt::EditState, qvt::kLinesChanged);
+    EXPECT_EQ(Text(18, 10, int(question.size())) == question, c.still_asked);
+    EXPECT_FALSE(Showing(3));
+  }
+}
+
 TEST_F(RecordScreen, LeavingWithUnsavedChangesAsksFirst) {
   const std::string index = IndexFile();
   script->Type("e\r").Type("Z").Key(keys::kEsc).Type("r\r").Type("n\r");
