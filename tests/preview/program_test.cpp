@@ -91,8 +91,8 @@ class Program : public ::testing::Test {
 TEST_F(Program, HelpAndVersion) {
   const Result help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | "
-                           "--png PREFIX)\n                  [JOB]\n",
+  EXPECT_EQ(help.out.rfind("Usage: qvt-preview [--epson | --laserjet] (--text | --pdf FILE | "
+                           "--png PREFIX)\n                   [JOB]\n",
                            0),
             0u);
   EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24);
