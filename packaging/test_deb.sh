@@ -56,6 +56,9 @@ report="$build/packaging/lintian.log"
 lintian --pedantic --display-info --fail-on error,warning "$deb" >"$report" 2>&1 ||
   die "lintian finds faults in the package: $(grep -v '^running with root' "$report")"
 grep -v '^running with root' "$report" || true
+# Debian's hardening and stripping, which lintian reports only for information, are kept too.
+! grep -E 'hardening-|binary-has-unneeded-section' "$report" >/dev/null ||
+  die "the programs lack Debian's hardening or stripping: $(grep -E 'hardening-|unneeded-section' "$report")"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/labelsuite/changelog.Debian.gz | gzip -dc |
   head -n 1 | grep -q "^labelsuite ($version) " || die "the changelog's latest entry is not of version $version"
 say "lintian --pedantic: no error, no warning"
