@@ -2,7 +2,8 @@
 # Installs the Debian packages the suite builds and tests with, when they are missing.
 # cairo and the DejaVu fonts draw the print preview and the README's screenshots; the preview
 # reads the label sheets of glabels-data with libxml2 and the system's paper with libpaper;
-# ippeveprinter (cups-ipp-utils) on a private D-Bus plays the office printer in the tests.
+# ippeveprinter (cups-ipp-utils) on a private D-Bus plays the office printer in the tests;
+# lintian checks the Debian package.
 # "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels, which
 # nothing else needs.
 set -e
