@@ -4,9 +4,9 @@
 # under the build directory, installed into a fresh copy each run), the package installed there
 # with apt-get so that its Depends must hold, then the programs run inside it with chroot under
 # the suite's names: every --version, qvt-checker on a file, qvt-preview making a PDF, QVT
-# finding it for its PDF port, QVT in tmux up to its main menu and out through Quit,
-# qvt-helpgen on the installed help file. Any step that fails ends the run with a message and
-# exit code 1.
+# finding it for its PDF port, QVT in tmux up to its main menu and out through Quit, CHECKER
+# and HELPGEN through QVT's links in C:\QVT. Any step that fails ends the run with a message
+# and exit code 1.
 #
 #   packaging/test_deb.sh BUILD_DIRECTORY       (as root; QVT_DEBIAN_MIRROR names the mirror)
 set -eu
@@ -149,9 +149,12 @@ for pair in QVT.EXE:qvt PRQUEUE.COM:qvt-prqueue CHECKER.EXE:qvt-checker HELPGEN.
   [ "$(readlink "$dir/${pair%%:*}")" = "/usr/bin/${pair#*:}" ] || die "C:\\QVT\\${pair%%:*} does not lead to /usr/bin/${pair#*:}"
 done
 cmp -s "$dir/QVT44.HLP" "$root/usr/share/qvt/QVT44.HLP" || die "C:\\QVT\\QVT44.HLP is not the installed help file"
+answer="$(in_root sh -c 'cd /root/.qvt/c/QVT && ./CHECKER.EXE QVT44.HLP')" || die "CHECKER.EXE: exit code $?"
+[ "$answer" = "$expected" ] || die "CHECKER.EXE QVT44.HLP in C:\\QVT: \"$answer\", not \"$expected\""
 
-# HELPGEN turns the installed help file, as the PC got it, into the manual the tests know.
-keys "clear; cd /root/.qvt/c/QVT && qvt-helpgen; echo \"exit code \$?\"" Enter
+# HELPGEN, through its link, turns the installed help file, as the PC got it, into the manual
+# the tests know.
+keys "clear; cd /root/.qvt/c/QVT && ./HELPGEN.EXE; echo \"exit code \$?\"" Enter
 wait_for 5 " Help file name:" || die "HELPGEN asked for no help file"
 keys "QVT44.HLP" Enter
 wait_for 7 " Manual file name:" || die "HELPGEN asked for no manual file"
