@@ -39,7 +39,9 @@ class Program : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
-    if (mounted) std::system(("umount '" + (dir / "disk").string() + "'").c_str());
+    if (mounted) {
+      EXPECT_EQ(std::system(("umount '" + (dir / "disk").string() + "'").c_str()), 0);
+    }
     fs::remove_all(dir);
   }
 
