@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   std::ofstream(file, std::ios::binary) << job;
 
   const std::string preview = QVTPREVIEW_BINARY;
-  std::system(("cat '" + file + "' >/dev/null").c_str());  // into the page cache first
+  MedianMs("cat '" + file + "' >/dev/null", 1);  // into the page cache first
   const double cat_ms = MedianMs("cat '" + file + "' >/dev/null", runs);
   const double text_ms = MedianMs(preview + " --text '" + file + "' >/dev/null", runs);
   const double pdf_ms =

@@ -126,8 +126,8 @@ int Main() {
 namespace {
 
 const char kUsage[] =
-    "Usage: checker FILE\n"
-    "       checker --help | --version\n"
+    "Usage: qvt-checker FILE\n"
+    "       qvt-checker --help | --version\n"
     "\n"
     "CHECKER, the label suite's file check-value tool: reads FILE, a DOS name on a\n"
     "drive of the emulated PC or else a path on this machine, writes a dot for every\n"
@@ -136,11 +136,11 @@ const char kUsage[] =
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "Everything after the program's name is the file's name. See checker(1).\n";
+    "Everything after the program's name is the file's name. See qvt-checker(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto code = pc::AnswerHostOption(argc, argv, "checker", kUsage)) return *code;
+  if (auto code = pc::AnswerHostOption(argc, argv, "qvt-checker", kUsage)) return *code;
   return pc::RunProgram({"CHECKER.EXE", false}, argc, argv, checker::Main);
 }

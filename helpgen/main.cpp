@@ -6,8 +6,8 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: helpgen\n"
-    "       helpgen --help | --version\n"
+    "Usage: qvt-helpgen\n"
+    "       qvt-helpgen --help | --version\n"
     "\n"
     "HELPGEN, the label suite's manual builder, on its emulated PC. It asks on the\n"
     "screen for the name of a help file (QVT44.HLP in C:\\QVT) and of the manual\n"
@@ -18,11 +18,11 @@ const char kUsage[] =
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "See helpgen(1).\n";
+    "See qvt-helpgen(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto code = pc::AnswerHostOption(argc, argv, "helpgen", kUsage)) return *code;
+  if (auto code = pc::AnswerHostOption(argc, argv, "qvt-helpgen", kUsage)) return *code;
   return pc::RunProgram({"HELPGEN.EXE", true}, argc, argv, helpgen::HelpGen);
 }

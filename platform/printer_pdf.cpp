@@ -24,14 +24,17 @@ constexpr auto kLongest = std::chrono::seconds(30);
 
 std::string g_stand_in;  // a test's stand-in for the preview program
 
+// The preview program's name as installed, which its error lines begin with.
+constexpr char kInstalledName[] = "qvt-preview";
+
 // Installed, the preview program stands beside this program's own file; in the build tree it
 // is the one the build made.
 std::string PreviewProgram() {
   if (!g_stand_in.empty()) return g_stand_in;
   std::error_code ec;
   const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && ::access((own.parent_path() / "qvtpreview").c_str(), X_OK) == 0)
-    return (own.parent_path() / "qvtpreview").string();
+  if (!ec && ::access((own.parent_path() / kInstalledName).c_str(), X_OK) == 0)
+    return (own.parent_path() / kInstalledName).string();
   return QVT_PREVIEW_PROGRAM;
 }
 
@@ -76,7 +79,8 @@ std::string FirstLine(int fd) {
   const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
   std::string line(buffer, size_t(n > 0 ? n : 0));
   line = line.substr(0, line.find('\n'));
-  if (line.rfind("qvtpreview: ", 0) == 0) line.erase(0, 12);
+  const std::string prefix = std::string(kInstalledName) + ": ";
+  if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
   return line;
 }
 
@@ -89,7 +93,7 @@ bool RunPreview(const std::vector<std::string>& args, const std::string& input, 
   output.clear();
   error.clear();
   const std::string program = PreviewProgram();
-  std::vector<char*> argv{const_cast<char*>("qvtpreview")};
+  std::vector<char*> argv{const_cast<char*>(kInstalledName)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   int in[2], out[2];

@@ -12,11 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The DOS names of the suite's programs and their host binaries beside the running one.
+// The DOS names of the suite's programs and their host binaries beside the running one, under
+// the names they are installed with.
 constexpr const char* kPrograms[][2] = {{"QVT.EXE", "qvt"},
-                                        {"PRQUEUE.COM", "prqueue"},
-                                        {"CHECKER.EXE", "checker"},
-                                        {"HELPGEN.EXE", "helpgen"}};
+                                        {"PRQUEUE.COM", "qvt-prqueue"},
+                                        {"CHECKER.EXE", "qvt-checker"},
+                                        {"HELPGEN.EXE", "qvt-helpgen"}};
 
 }  // namespace
 

@@ -20,10 +20,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | --png PREFIX)\n"
-    "                  [JOB]\n"
-    "       qvtpreview --sheets [WORD] | --media [--sheet NAME] [--paper NAME]\n"
-    "       qvtpreview --help | --version\n"
+    "Usage: qvt-preview [--epson | --laserjet] (--text | --pdf FILE | --png PREFIX)\n"
+    "                   [JOB]\n"
+    "       qvt-preview --sheets [WORD] | --media [--sheet NAME] [--paper NAME]\n"
+    "       qvt-preview --help | --version\n"
     "\n"
     "Shows a print job of the label suite (a spool file QVTPRINT.nnn, a printer\n"
     "port's file) as the printer would put it on paper.\n"
@@ -49,7 +49,7 @@ constexpr size_t kMaxJob = size_t(64) << 20;
 constexpr double kPngDpi = 150;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "qvtpreview: %s\n", message.c_str());
+  std::fprintf(stderr, "qvt-preview: %s\n", message.c_str());
   return 1;
 }
 
@@ -140,7 +140,7 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto code = pc::AnswerHelpOrVersion(argc, argv, "qvtpreview", kUsage)) return *code;
+  if (auto code = pc::AnswerHostOption(argc, argv, "qvt-preview", kUsage)) return *code;
   if (auto code = preview::AnswerSheetQuestion(args)) return *code;
 
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         target = args[++i];
       }
     } else if (a.starts_with("--")) {
-      return pc::RefuseOption("qvtpreview", a);
+      return pc::RefuseOption("qvt-preview", a);
     } else if (job_given) {
       return Fail("unknown argument " + a + " (try --help)");
     } else {
@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
   const std::string shown = job_name.empty() || job_name == "-" ? "standard input" : job_name;
   if (!doc.error.empty()) return Fail(shown + ": " + doc.error);
   if (doc.unknown > 0)
-    std::fprintf(stderr, "qvtpreview: %ld unknown printer commands skipped\n", doc.unknown);
+    std::fprintf(stderr, "qvt-preview: %ld unknown printer commands skipped\n", doc.unknown);
   if (doc.outside > 0)
-    std::fprintf(stderr, "qvtpreview: %ld characters outside the job's labels left out\n",
+    std::fprintf(stderr, "qvt-preview: %ld characters outside the job's labels left out\n",
                  doc.outside);
 
   if (output == Output::kText) {

@@ -10,7 +10,7 @@ namespace preview {
 namespace {
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "qvtpreview: %s\n", message.c_str());
+  std::fprintf(stderr, "qvt-preview: %s\n", message.c_str());
   return 1;
 }
 

@@ -7,8 +7,8 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: prqueue [FILE] [/LPT1 | /LPT2] [/L] [/C[n]] [/R] [/ND]\n"
-    "       prqueue --help | --version\n"
+    "Usage: qvt-prqueue [FILE] [/LPT1 | /LPT2] [/L] [/C[n]] [/R] [/ND]\n"
+    "       qvt-prqueue --help | --version\n"
     "\n"
     "PRQUEUE, the label suite's print queue. The first run stays resident and prints\n"
     "FILE, if given, in the background; later runs work on the resident copy.\n"
@@ -24,12 +24,12 @@ const char kUsage[] =
     "  --version  show the version\n"
     "\n"
     "The options stand anywhere on the command line, in small or capital letters.\n"
-    "See prqueue(1).\n";
+    "See qvt-prqueue(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto code = pc::AnswerHostOption(argc, argv, "prqueue", kUsage)) return *code;
+  if (auto code = pc::AnswerHostOption(argc, argv, "qvt-prqueue", kUsage)) return *code;
   return pc::RunProgram({"PRQUEUE.COM", false, prqueue::kProgramParagraphs}, argc, argv,
                         prqueue::QueueMain);
 }

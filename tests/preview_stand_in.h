@@ -32,7 +32,7 @@ class PreviewStandIn {
                           << Log().string()
                           << "'\n"
                              "for a in \"$@\"; do case $a in *Nowhere*)\n"
-                             "  echo \"qvtpreview: no sheet or paper \\\"$a\\\"\" >&2; exit 1;;\n"
+                             "  echo \"qvt-preview: no sheet or paper \\\"$a\\\"\" >&2; exit 1;;\n"
                              "esac; done\n"
                              "if [ \"$1\" = --media ]; then echo '"
                           << media

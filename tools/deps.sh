@@ -2,14 +2,15 @@
 # Installs the Debian packages the suite builds and tests with, when they are missing.
 # cairo and the DejaVu fonts draw the print preview and the README's screenshots; the preview
 # reads the label sheets of glabels-data with libxml2 and the system's paper with libpaper;
-# ippeveprinter (cups-ipp-utils) on a private D-Bus plays the office printer in the tests.
+# ippeveprinter (cups-ipp-utils) on a private D-Bus plays the office printer in the tests;
+# lintian checks the Debian package.
 # "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels, which
 # nothing else needs.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
           libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
           libcairo2-dev fonts-dejavu-core poppler-utils man-db dpkg-dev file debootstrap
-          libxml2-dev libpaper-dev glabels-data cups-ipp-utils dbus-daemon"
+          libxml2-dev libpaper-dev glabels-data cups-ipp-utils dbus-daemon lintian"
 [ "${1:-}" = bench ] && packages="glabels"
 need=""
 for pkg in $packages; do

@@ -284,7 +284,9 @@ class MountedDrive : public HelpGen {
   }
   void TearDown() override {
     pc::dos::Reset();  // a program stopped by an error leaves its files open
-    if (mounted) std::system(("umount '" + mount_point.string() + "'").c_str());
+    if (mounted) {
+      EXPECT_EQ(std::system(("umount '" + mount_point.string() + "'").c_str()), 0);
+    }
     HelpGen::TearDown();
   }
   // Mounts what the mount options and source name (quoted as needed) on drive D:.

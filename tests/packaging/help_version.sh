@@ -5,6 +5,7 @@
 #
 #   tests/packaging/help_version.sh BUILD_DIRECTORY VERSION
 set -eu
+. "$(dirname "$0")/programs.sh"
 build="$(cd "$1" && pwd)"
 version="$2"
 work="$(mktemp -d)"
@@ -32,9 +33,10 @@ unset QVT_MACHINE
 # would say so and end with 1.
 run() { setsid "$@" </dev/null >"$work/out" 2>"$work/err"; }
 
-for name in qvt prqueue helpgen checker qvtpreview; do
-  program="$build/$name/$name"
-  [ "$name" = qvtpreview ] && program="$build/preview/qvtpreview"
+# Each program answers under the name it is installed with.
+for pair in $programs; do
+  name="${pair%%:*}"
+  program="$build/${pair#*:}"
   code=0; run "$program" --version || code=$?
   [ "$code" = 0 ] || fail "$name --version: exit code $code"
   [ "$(cat "$work/out")" = "$name (label suite) $version" ] || fail "$name --version: \"$(cat "$work/out")\""

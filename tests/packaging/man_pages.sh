@@ -1,6 +1,7 @@
 #!/bin/sh
-# The man pages: each renders without a warning from man, and describes every option that its
-# program's --help lists (a program not built here, such as a missing preview, is passed by).
+# The man pages: each is named after a program as installed, renders without a warning from
+# man, and describes every option that its program's --help lists (a program not built here,
+# such as a missing preview, is passed by).
 # An option is described when the OPTIONS section has an entry whose tag names it, and whose
 # text says what --help says: at least half the words of the option's --help line (words of
 # four letters or more, beyond a few such as "with" that say nothing of their own) stand in
@@ -10,6 +11,7 @@
 #   tests/packaging/man_pages.sh SOURCE_DIRECTORY BUILD_DIRECTORY
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/programs.sh"
 pages="$(cd "$1/packaging/man" && pwd)"
 build="$(cd "$2" && pwd)"
 work="$(mktemp -d)"
@@ -23,8 +25,10 @@ for page in "$pages"/*.1; do
   name="$(basename "$page" .1)"
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "$name.1: $warnings"
-  program="$(find "$build" -name "$name" -type f -perm -u+x | head -n 1)"
-  [ -n "$program" ] || continue
+  program=""
+  for pair in $programs; do [ "${pair%%:*}" = "$name" ] && program="$build/${pair#*:}"; done
+  [ -n "$program" ] || { fail "$name.1: the suite installs no program $name"; continue; }
+  [ -x "$program" ] || continue
   awk -f "$here/man_options.awk" "$page" >"$work/entries"
   "$program" --help | awk -f "$here/help_options.awk" >"$work/options"
   awk -F '\t' -v page="$name.1" '

@@ -1,11 +1,13 @@
 #!/bin/sh
-# The installed qvt prepares its PC: installed into a scratch prefix, it gives a new home's
-# C:\QVT every shipped file and the links to the programs, keeps the user's files while it
-# brings back what is missing, leaves no cut file on a full disk, and a qvt in its build tree
-# prepares nothing.
+# The installed suite, in a scratch prefix: the programs and man pages under the suite's names;
+# qvt gives a new home's C:\QVT every shipped file and the links to the programs, keeps the
+# user's files while it brings back what is missing, leaves no cut file on a full disk, and
+# draws for its PDF port with the qvt-preview beside it; a qvt in its build tree prepares
+# nothing.
 #
 #   tests/packaging/provision.sh BUILD_DIRECTORY
 set -eu
+. "$(dirname "$0")/programs.sh"
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
 prefix="$work/usr"
@@ -38,10 +40,18 @@ files_ok() {
   done
 }
 links_ok() {
-  for pair in QVT.EXE:qvt PRQUEUE.COM:prqueue CHECKER.EXE:checker HELPGEN.EXE:helpgen; do
+  for pair in QVT.EXE:qvt PRQUEUE.COM:qvt-prqueue CHECKER.EXE:qvt-checker HELPGEN.EXE:qvt-helpgen; do
     [ "$(readlink "$1/${pair%%:*}")" = "$prefix/bin/${pair#*:}" ] || fail "$1/${pair%%:*} does not lead to $prefix/bin/${pair#*:}"
   done
 }
+
+# The programs are installed under the suite's names only, with their man pages.
+for pair in $programs; do
+  name="${pair%%:*}" built="${pair#*:}"
+  [ -x "$prefix/bin/$name" ] || fail "no program $prefix/bin/$name"
+  [ "$name" = "${built##*/}" ] || [ ! -e "$prefix/bin/${built##*/}" ] || fail "$prefix/bin/${built##*/} installed too"
+  [ -f "$prefix/share/man/man1/$name.1.gz" ] || fail "no man page $name.1.gz"
+done
 
 [ "$(ls "$shipped" | wc -l)" = 10 ] || fail "the installation ships $(ls "$shipped" | wc -l) files, not 10"
 home="$work/home"
@@ -60,7 +70,7 @@ start "$home" "$prefix/bin/qvt"
 [ "$(cat "$home/c/QVT/QVT.CFG")" = mine ] || fail "the user's QVT.CFG was replaced"
 [ "$(cat "$home/c/QVT/CHECKER.EXE")" = "own program" ] || fail "the user's CHECKER.EXE was replaced"
 files_ok "$home/c/QVT" QVT.CFG
-for pair in QVT.EXE:qvt PRQUEUE.COM:prqueue; do
+for pair in QVT.EXE:qvt PRQUEUE.COM:qvt-prqueue; do
   [ "$(readlink "$home/c/QVT/${pair%%:*}")" = "$prefix/bin/${pair#*:}" ] || fail "${pair%%:*} was not mended"
 done
 
@@ -108,6 +118,17 @@ if mount -t tmpfs -o size=64k none "$work/full" 2>/dev/null; then
 else
   fail "no tmpfs for the full disk (this test runs as root)"
 fi
+
+# The PDF port's drawing comes from the preview installed beside qvt, not the build's: the
+# profile's paper is asked of it at the start.
+mv "$prefix/bin/qvt-preview" "$prefix/bin/qvt-preview.real"
+printf '#!/bin/sh\necho "$*" >>"%s"\nexec "%s" "$@"\n' "$work/asked" "$prefix/bin/qvt-preview.real" \
+  >"$prefix/bin/qvt-preview"
+chmod +x "$prefix/bin/qvt-preview"
+mkdir -p "$work/pdf"
+printf 'lpt1 = cups:Office\nlpt1.render = pdf\nlpt1.paper = a4\n' >"$work/pdf/machine.ini"
+start "$work/pdf" "$prefix/bin/qvt"
+grep -q -- "--media --paper a4" "$work/asked" 2>/dev/null || fail "qvt did not ask the installed qvt-preview for the paper"
 
 # In its build tree qvt has no shipped files beside it and leaves the PC alone.
 start "$work/built" "$build/qvt/qvt"

@@ -39,7 +39,9 @@ class Program : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
-    if (mounted) std::system(("umount '" + (dir / "disk").string() + "'").c_str());
+    if (mounted) {
+      EXPECT_EQ(std::system(("umount '" + (dir / "disk").string() + "'").c_str()), 0);
+    }
     fs::remove_all(dir);
   }
 
@@ -91,15 +93,15 @@ class Program : public ::testing::Test {
 TEST_F(Program, HelpAndVersion) {
   const Result help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: qvtpreview [--epson | --laserjet] (--text | --pdf FILE | "
-                           "--png PREFIX)\n                  [JOB]\n",
+  EXPECT_EQ(help.out.rfind("Usage: qvt-preview [--epson | --laserjet] (--text | --pdf FILE | "
+                           "--png PREFIX)\n                   [JOB]\n",
                            0),
             0u);
   EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24);
   EXPECT_EQ(help.err, "");
   const Result version = Run("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "qvtpreview (label suite) 1.0.0\n");
+  EXPECT_EQ(version.out, "qvt-preview (label suite) 1.0.0\n");
 }
 
 // The job from a file, from "-" and from standard input without a name: the same dump.
@@ -121,7 +123,7 @@ TEST_F(Program, TheTextDumpFromAFileOrStandardInput) {
   // The command set given overrides the one the job tells.
   const Result epson = Run("--epson --text '" + job + "'");
   EXPECT_NE(epson.out.find("Epson"), std::string::npos);
-  EXPECT_EQ(epson.err.find("qvtpreview: "), 0u);  // PCL's commands are unknown to it
+  EXPECT_EQ(epson.err.find("qvt-preview: "), 0u);  // PCL's commands are unknown to it
 }
 
 TEST_F(Program, APdfAndAPngForEachPage) {
@@ -148,7 +150,7 @@ TEST_F(Program, UnknownCommandsAreOneWarningAndThePagesAreMade) {
                                              g::Chr(2) + g::Chr(0) + "ab Lee\r\n");
   const Result r = Run("--text '" + job + "'");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "qvtpreview: 2 unknown printer commands skipped\n");
+  EXPECT_EQ(r.err, "qvt-preview: 2 unknown printer commands skipped\n");
   EXPECT_NE(r.out.find("     Ann Lee\n"), std::string::npos);
 }
 
@@ -158,17 +160,17 @@ TEST_F(Program, WrongCommandLinesAreOneLineEach) {
     std::string args, err;
     int status = 1;  // 2: an option the program does not have
   } cases[] = {
-      {"'" + job + "'", "qvtpreview: give one of --text, --pdf and --png (try --help)\n"},
-      {"--text --pdf x.pdf", "qvtpreview: give one of --text, --pdf and --png (try --help)\n"},
-      {"--pdf", "qvtpreview: --pdf needs a file name (try --help)\n"},
-      {"--epson --laserjet --text", "qvtpreview: give --epson or --laserjet once (try --help)\n"},
-      {"--text --color", "qvtpreview: unknown option --color (try --help)\n", 2},
-      {"--text a b", "qvtpreview: unknown argument b (try --help)\n"},
-      {"--text --sheet", "qvtpreview: --sheet needs a name (try --help)\n"},
-      {"--paper '' --text", "qvtpreview: --paper needs a name (try --help)\n"},
+      {"'" + job + "'", "qvt-preview: give one of --text, --pdf and --png (try --help)\n"},
+      {"--text --pdf x.pdf", "qvt-preview: give one of --text, --pdf and --png (try --help)\n"},
+      {"--pdf", "qvt-preview: --pdf needs a file name (try --help)\n"},
+      {"--epson --laserjet --text", "qvt-preview: give --epson or --laserjet once (try --help)\n"},
+      {"--text --color", "qvt-preview: unknown option --color (try --help)\n", 2},
+      {"--text a b", "qvt-preview: unknown argument b (try --help)\n"},
+      {"--text --sheet", "qvt-preview: --sheet needs a name (try --help)\n"},
+      {"--paper '' --text", "qvt-preview: --paper needs a name (try --help)\n"},
       {"--text '" + (dir / "missing.prn").string() + "'",
-       "qvtpreview: " + (dir / "missing.prn").string() + ": No such file or directory\n"},
-      {"--text '" + dir.string() + "'", "qvtpreview: " + dir.string() + ": Is a directory\n"},
+       "qvt-preview: " + (dir / "missing.prn").string() + ": No such file or directory\n"},
+      {"--text '" + dir.string() + "'", "qvt-preview: " + dir.string() + ": Is a directory\n"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args);
@@ -183,7 +185,7 @@ TEST_F(Program, ARunawayJobIsAnErrorAndWritesNothing) {
   const std::string pdf = (dir / "feeds.pdf").string();
   const Result r = Run("--pdf '" + pdf + "' '" + job + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qvtpreview: " + job + ": the job fills more than 10000 pages\n");
+  EXPECT_EQ(r.err, "qvt-preview: " + job + ": the job fills more than 10000 pages\n");
   EXPECT_FALSE(fs::exists(pdf));
 }
 
@@ -209,13 +211,13 @@ TEST_F(Program, AnOutputThatCannotBeWrittenIsOneLineNamingIt) {
   const std::set<std::string> before = Names(folder);
   const Result r = Run("--pdf '" + locked + "' '" + job + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qvtpreview: " + locked + ": " + reason + "\n");
+  EXPECT_EQ(r.err, "qvt-preview: " + locked + ": " + reason + "\n");
   EXPECT_EQ(Slurp(locked), old);
   EXPECT_EQ(Names(folder), before);
 
   const Result text = Run("--text '" + job + "'", "/dev/null", "/dev/full");
   EXPECT_EQ(text.status, 1);
-  EXPECT_EQ(text.err, "qvtpreview: standard output: No space left on device\n");
+  EXPECT_EQ(text.err, "qvt-preview: standard output: No space left on device\n");
 }
 
 TEST_F(Program, AFullDiskIsOneLineAndLeavesNoHalfFile) {
@@ -225,7 +227,7 @@ TEST_F(Program, AFullDiskIsOneLineAndLeavesNoHalfFile) {
   const std::string pdf = (dir / "disk" / "labels.pdf").string();
   const Result r = Run("--pdf '" + pdf + "' '" + job + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qvtpreview: " + pdf + ": No space left on device\n");
+  EXPECT_EQ(r.err, "qvt-preview: " + pdf + ": No space left on device\n");
   EXPECT_FALSE(fs::exists(pdf));
 
   // With the whole disk free: the images of the pages before it filled up stay, the one that
@@ -238,7 +240,7 @@ TEST_F(Program, AFullDiskIsOneLineAndLeavesNoHalfFile) {
   int pages = 0;
   while (fs::exists(prefix + "-" + std::to_string(pages + 1) + ".png")) ++pages;
   EXPECT_LT(pages, 13);
-  EXPECT_EQ(png.err, "qvtpreview: " + prefix + "-" + std::to_string(pages + 1) +
+  EXPECT_EQ(png.err, "qvt-preview: " + prefix + "-" + std::to_string(pages + 1) +
                          ".png: No space left on device\n");
 }
 
@@ -260,11 +262,11 @@ TEST_F(Program, AFullDiskLeavesTheOldFilesAsTheyWere) {
 
   const Result r = Run("--pdf '" + pdf + "' '" + job + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qvtpreview: " + pdf + ": No space left on device\n");
+  EXPECT_EQ(r.err, "qvt-preview: " + pdf + ": No space left on device\n");
   EXPECT_EQ(Slurp(pdf), old_pdf);
   const Result png = Run("--png '" + prefix + "' '" + job + "'");
   EXPECT_EQ(png.status, 1);
-  EXPECT_EQ(png.err, "qvtpreview: " + prefix + "-1.png: No space left on device\n");
+  EXPECT_EQ(png.err, "qvt-preview: " + prefix + "-1.png: No space left on device\n");
   EXPECT_EQ(Slurp(prefix + "-1.png"), old_png);
   EXPECT_EQ(Names(disk), names);
 
@@ -303,11 +305,11 @@ TEST_F(Program, ADeviceOrAPipeIsWrittenStraightAndStays) {
     fs::path device;
   };
   std::vector<Case> cases{
-      {"--pdf /dev/full '" + job + "'", "qvtpreview: /dev/full: No space left on device\n",
+      {"--pdf /dev/full '" + job + "'", "qvt-preview: /dev/full: No space left on device\n",
        "/dev/full"},
       {"--png /dev/full '" + job + "'",
-       "qvtpreview: /dev/full: a device, not a name for the page images\n", "/dev/full"},
-      {"--pdf - '" + job + "'", "qvtpreview: standard output: No space left on device\n",
+       "qvt-preview: /dev/full: a device, not a name for the page images\n", "/dev/full"},
+      {"--pdf - '" + job + "'", "qvt-preview: standard output: No space left on device\n",
        "/dev/full"},
   };
   if (::geteuid() == 0) {
@@ -316,9 +318,9 @@ TEST_F(Program, ADeviceOrAPipeIsWrittenStraightAndStays) {
       names.insert(name);
     }
     cases.push_back(
-        {"--pdf full '" + job + "'", "qvtpreview: full: No space left on device\n", dir / "full"});
+        {"--pdf full '" + job + "'", "qvt-preview: full: No space left on device\n", dir / "full"});
     cases.push_back({"--png page '" + job + "'",
-                     "qvtpreview: page-1.png: No space left on device\n", dir / "page-1.png"});
+                     "qvt-preview: page-1.png: No space left on device\n", dir / "page-1.png"});
   }
   for (const Case& c : cases) {
     const Result r = Run(c.args, "/dev/null", c.args.starts_with("--pdf -") ? "/dev/full" : "");
@@ -414,7 +416,7 @@ TEST_F(Program, OnANamedSheetEachLabelIsInItsCell) {
        {std::string("--sheet 'Avery L0000'"), std::string("--paper b99")}) {
     const Result wrong = Run("--text " + args + " '" + job + "'");
     EXPECT_EQ(wrong.status, 1) << args;
-    EXPECT_EQ(wrong.err.rfind("qvtpreview: ", 0), 0u) << args;
+    EXPECT_EQ(wrong.err.rfind("qvt-preview: ", 0), 0u) << args;
     EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 1) << args;
     EXPECT_EQ(wrong.out, "") << args;
   }

@@ -120,12 +120,13 @@ TEST_F(SheetOptions, ErrorsAreOneLineAndExitCodeOne) {
     const Result r = Run(c.args, c.settings);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, "qvtpreview: " + c.err + "\n") << c.args;
+    EXPECT_EQ(r.err, "qvt-preview: " + c.err + "\n") << c.args;
   }
   const Result broken = Run("--sheets", "QVT_LABEL_SHEETS='" + kFixtures + "/broken'");
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(
-      broken.err.rfind("qvtpreview: " + kFixtures + "/broken/broken-templates.xml line 8: ", 0), 0u)
+      broken.err.rfind("qvt-preview: " + kFixtures + "/broken/broken-templates.xml line 8: ", 0),
+      0u)
       << broken.err;
   EXPECT_EQ(std::count(broken.err.begin(), broken.err.end(), '\n'), 1);
 }

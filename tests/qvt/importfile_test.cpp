@@ -521,7 +521,7 @@ TEST_F(Import, ARefusingDiskIsReportedAndLeavesNoFile) {
   WriteFile("QVT/LIST.TXT", text);
   Answer("LIST.TXT", "\\LABELS\\NEW");
   const bool came_back = Run();
-  std::system(("chattr -a '" + Host("LABELS").string() + "'").c_str());
+  EXPECT_EQ(std::system(("chattr -a '" + Host("LABELS").string() + "'").c_str()), 0);
   ASSERT_TRUE(came_back);
   EXPECT_EQ(Message(), MessageText(16));
   EXPECT_FALSE(fs::exists(Host("LABELS/NEW.LBL")));
