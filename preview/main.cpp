@@ -140,7 +140,7 @@ bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto code = pc::AnswerHostOption(argc, argv, "qvt-preview", kUsage)) return *code;
+  if (auto code = pc::AnswerHelpOrVersion(argc, argv, "qvt-preview", kUsage)) return *code;
   if (auto code = preview::AnswerSheetQuestion(args)) return *code;
 
   enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;

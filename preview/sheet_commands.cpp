@@ -101,7 +101,7 @@ int NameMedia(const std::vector<std::string>& args) {
   bool sheet_given = false, paper_given = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (IsUnknownOption(a)) return pc::RefuseOption("qvtpreview", a);
+    if (IsUnknownOption(a)) return pc::RefuseOption("qvt-preview", a);
     bool& given = a == "--sheet" ? sheet_given : paper_given;
     if ((a != "--sheet" && a != "--paper") || given)
       return Fail("--media takes only --sheet NAME and --paper NAME, each once (try --help)");
@@ -129,7 +129,7 @@ std::optional<int> AnswerSheetQuestion(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   if (args[0] == "--sheets") {
     if (args.size() == 2 && IsUnknownOption(args[1]))
-      return pc::RefuseOption("qvtpreview", args[1]);
+      return pc::RefuseOption("qvt-preview", args[1]);
     if (args.size() > 2 || (args.size() == 2 && args[1].starts_with("--")))
       return Fail("--sheets takes one word at most (try --help)");
     return ListMatching(args.size() == 2 ? args[1] : "");

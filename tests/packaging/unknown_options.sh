@@ -1,6 +1,6 @@
 #!/bin/sh
 # A word that begins with "--" and is none of a program's options is refused before the PC
-# starts: the one line "NAME: unknown option WORD (try --help)" on standard error, exit code 2,
+# starts: the one line "NAME: unknown option WORD (try --help)" (NAME as installed) on standard error, exit code 2,
 # nothing on standard output, no memory made, no PRQUEUE left resident. Words with one dash or
 # a slash still reach the DOS program.
 #
@@ -51,7 +51,9 @@ while IFS='|' read -r name args; do
   shown="$name $*"
   code=0; run "$program" "$@" || code=$?
   [ "$code" = 2 ] || fail "$shown: exit code $code"
-  [ "$(cat "$work/err")" = "$name: unknown option $word (try --help)" ] || fail "$shown: stderr \"$(cat "$work/err")\""
+  installed="qvt-$name"
+  case "$name" in qvt) installed=qvt ;; qvtpreview) installed=qvt-preview ;; esac
+  [ "$(cat "$work/err")" = "$installed: unknown option $word (try --help)" ] || fail "$shown: stderr \"$(cat "$work/err")\""
   [ ! -s "$work/out" ] || fail "$shown wrote to stdout: $(cat "$work/out")"
 done <<'CASES'
 qvt|--bogus
