@@ -192,6 +192,9 @@ int FramesAndText() {
       "e \x01 \x82t\x82",
       0x07);
   pc::kbd::ReadKey();
+  pc::SetLastWords(
+      "Gr\x94\xE1"
+      "e \xDA\xC4\xBF\r\n");
   return 0;
 }
 
@@ -210,14 +213,16 @@ TEST(TerminalFit, WithoutUtf8FramesUseTheLineDrawingSetAndTextIsAscii) {
     ASSERT_TRUE(run.Start(FramesAndText, Home("narrow")));
     ASSERT_TRUE(run.ShowsText("Grose")) << run.term.Text();
     for (const std::string& bytes : c.sent) EXPECT_NE(run.log.find(bytes), std::string::npos);
-    EXPECT_TRUE(std::none_of(run.log.begin(), run.log.end(),
-                             [](char b) { return (unsigned char)b > 127; }));
     EXPECT_EQ(run.term.Row(2), "     \u250C\u2500\u2500\u2510 \u250C\u2500\u2500\u2510");
     EXPECT_EQ(run.term.Row(3), "     \u2502  \u2502 \u2502  \u2502");
     EXPECT_EQ(run.term.Row(4), "     \u2514\u2500\u2500\u2518 \u2514\u2500\u2500\u2518");
     EXPECT_EQ(run.term.Row(6), "     Grose o ete");
     run.Send("x");
     ASSERT_TRUE(run.WaitExit());
+    // The last words too, after the screen is given back.
+    EXPECT_EQ(run.term.Row(0), "Grose +-+");
+    EXPECT_TRUE(std::none_of(run.log.begin(), run.log.end(),
+                             [](char b) { return (unsigned char)b > 127; }));
   }
 }
 
