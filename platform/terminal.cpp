@@ -339,8 +339,8 @@ std::unique_ptr<Backend> OpenTerminal(std::string& error) {
   term::Style style = term::StyleOf(std::getenv("TERM"), std::getenv("COLORTERM"));
   if (!style.cup) {
     const char* name = std::getenv("TERM");
-    error = std::string("needs a terminal that can move its cursor, and TERM=") +
-            (name ? name : "") + " cannot";
+    error = std::string("needs a terminal that can move its cursor, and ") +
+            (name && *name ? "TERM=" + std::string(name) + " cannot" : "TERM is not set");
     ::close(fd);
     return nullptr;
   }
