@@ -19,7 +19,7 @@ using Page = std::array<uint8_t, pc::video::kPageBytes>;
 // console (8 colours, erases in the colours set), 2 xterm (erases in the colours set and
 // repeats).
 Style StyleOf(const benchmark::State& state) {
-  constexpr Style kStyles[] = {
+  const Style kStyles[] = {
       {}, {true, true, true, true, false}, {false, false, true, true, true}};
   return kStyles[state.range(0)];
 }

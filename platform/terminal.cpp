@@ -2,6 +2,7 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "platform/keydecode.h"
 #include "platform/machine.h"
 #include "platform/terminal_guard.h"
+#include "platform/terminal_narrow.h"
 #include "platform/terminal_render.h"
 #include "platform/video.h"
 
@@ -30,8 +33,9 @@ namespace pc {
 
 namespace {
 
-// Raw input with CR and LF kept apart (Ctrl+Enter arrives as LF), no signals from keys, and
-// reads that return at once with what there is.
+// Raw input with CR and LF kept apart (Ctrl+Enter arrives as LF), no signals from keys (Ctrl+Z
+// arrives as a key and suspends the program from there), and reads that return at once with
+// what there is.
 termios RawSettings(termios t) {
   t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~tcflag_t(OPOST);
@@ -54,6 +58,7 @@ bool WantsMouse(const term::Style& style) {
 
 std::string TakeBytes(const term::Style& style) {
   std::string s = "\x1b[?1049h\x1b[?7l";
+  if (!style.utf8) s += style.enacs;
   if (!style.linux_console) s += "\x1b[?2004h\x1b[>4;1m\x1b[>1u";
   if (WantsMouse(style)) s += "\x1b[?1000h\x1b[?1006h";
   return s;
@@ -69,8 +74,9 @@ std::string GiveBackBytes(const term::Style& style) {
   return s;
 }
 
-// Text lines (CR LF, LF or a lone CR between them) as plain UTF-8 lines, trailing blanks cut.
-std::string PlainLines(const std::string& text) {
+// Text lines (CR LF, LF or a lone CR between them) as plain UTF-8 lines (ASCII where the
+// locale is not UTF-8), trailing blanks cut.
+std::string PlainLines(const std::string& text, bool utf8) {
   std::string out;
   size_t start = 0;
   while (start < text.size()) {
@@ -78,7 +84,8 @@ std::string PlainLines(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     size_t last = end;
     while (last > start && (text[last - 1] == ' ' || text[last - 1] == '\0')) --last;
-    for (size_t i = start; i < last; ++i) out += cp437::Utf8(uint8_t(text[i]));
+    for (size_t i = start; i < last; ++i)
+      out += utf8 ? cp437::Utf8(uint8_t(text[i])) : std::string(1, term::AsciiOf(uint8_t(text[i])));
     out += "\r\n";
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
     start = end + 1;
@@ -98,7 +105,7 @@ std::string SizeNotice(int cols, int rows) {
     }
   };
   say("This program needs a terminal of at least");
-  words.push_back(size(video::kColumns, video::kRows) + ";");
+  words.push_back(size(video::kColumns, video::kRows - 1) + ";");
   say("this one is");
   words.push_back(size(cols, rows) + ".");
   say("Please make it larger.");
@@ -179,8 +186,15 @@ struct Terminal final : Backend {
     while (!size_fits) {
       int cols, rows;
       Size(cols, rows);
-      size_fits = (cols == 0 && rows == 0) || (cols >= video::kColumns && rows >= video::kRows);
-      if (size_fits) break;
+      bool unknown = cols == 0 && rows == 0;
+      size_fits = unknown || (cols >= video::kColumns && rows >= video::kRows - 1);
+      if (size_fits) {
+        // One row short, the title row is left out: the programs write nothing else there.
+        int hidden = unknown || rows >= video::kRows ? -1 : 0;
+        if (hidden != style.hidden_row) shown.valid = false;
+        style.hidden_row = hidden;
+        break;
+      }
       // A program on its way out does not wait for the terminal to grow.
       if (hangup::Ending()) break;
       if (cols != notice_cols || rows != notice_rows) Write(SizeNotice(cols, rows));
@@ -197,8 +211,18 @@ struct Terminal final : Backend {
     Write(term::RenderFrame(shown, video::Page(), video::GetCursor(), style));
   }
 
+  // Ctrl+Z means nothing to the programs: as in every full-screen program it suspends this
+  // one (the terminal given back; resumed, the screen is painted afresh). The keys typed
+  // before it are handed first, those after it once the program is resumed.
   void Hand(std::vector<kbd::KeyEvent>& events) {
-    backlog.insert(backlog.end(), events.begin(), events.end());
+    for (const kbd::KeyEvent& key : events) {
+      if ((key.word & 0xFF) == 0x1A && (key.shift & kbd::kCtrl)) {
+        HandBacklog();
+        ::raise(SIGTSTP);
+        continue;
+      }
+      backlog.push_back(key);
+    }
     events.clear();
     HandBacklog();
   }
@@ -285,12 +309,21 @@ struct Terminal final : Backend {
     if (!open) return;
     open = false;
     term::GiveTerminalBack();
-    Write(PlainLines(last_words));
+    Write(PlainLines(last_words, style.utf8));
     ::close(fd);
     ::close(wake_read);
     ::close(wake_write);
   }
 };
+
+// The character set of the user's locale is UTF-8. The program's own locale stays "C".
+bool LocaleIsUtf8() {
+  std::string was = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
+  std::setlocale(LC_CTYPE, was.c_str());
+  return utf8;
+}
 
 }  // namespace
 
@@ -314,10 +347,26 @@ std::unique_ptr<Backend> OpenTerminal(std::string& error) {
     return nullptr;
   }
   term::Style style = term::StyleOf(std::getenv("TERM"), std::getenv("COLORTERM"));
+  if (!style.cup) {
+    const char* name = std::getenv("TERM");
+    error = std::string("needs a terminal that can move its cursor, and ") +
+            (name && *name ? "TERM=" + std::string(name) + " cannot" : "TERM is not set");
+    ::close(fd);
+    return nullptr;
+  }
   style.monochrome = video::Segment() == 0xB000;
+  const char* no_colour = std::getenv("NO_COLOR");
+  style.colourless = no_colour && *no_colour;
+  style.utf8 = LocaleIsUtf8();
   term::TakeTerminal(fd, saved, RawSettings(saved), TakeBytes(style), GiveBackBytes(style),
                      wake[1]);
   auto terminal = std::make_unique<Terminal>(fd, wake, style);
+  // One row short of the PC's screen: the terminal is asked to grow by it (xterm and others
+  // do when they allow it; a resize then follows).
+  int cols, rows;
+  terminal->Size(cols, rows);
+  if (rows == video::kRows - 1 && cols >= video::kColumns)
+    terminal->Write("\x1b[8;" + std::to_string(video::kRows) + ";" + std::to_string(cols) + "t");
   struct sigaction winch {};
   ::sigaction(SIGWINCH, nullptr, &winch);
   terminal->resizes_signalled = winch.sa_handler != SIG_IGN;

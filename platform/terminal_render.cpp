@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/terminal_narrow.h"
 
 namespace pc::term {
 
@@ -17,25 +18,46 @@ int Ansi(int pc_colour) {
   return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour >> 2) & 1);
 }
 
-// An attribute as graphic-rendition parameters.
+// An attribute as graphic-rendition parameters; a colour of 0 is none sent (the terminal's own).
 struct Rendition {
   int fg = 0, bg = 0;
-  bool bold = false, blink = false, underline = false;
+  bool bold = false, blink = false, underline = false, reverse = false, hidden = false;
 };
 
 // The monochrome monitor: foreground 1 on black underlines, black on light grey is reversed,
-// black on black hides the text; everything else is light grey on black, bit 3 bright.
-Rendition MonochromeRenditionOf(uint8_t attr, const Style& style) {
+// black on black hides the text; everything else is normal text, bit 3 bright. No colour is
+// sent: the terminal's own foreground and background stand for the monitor's.
+Rendition MonochromeRenditionOf(uint8_t attr) {
   const int fg = attr & 7, bg = (attr >> 4) & 7;
-  const bool bright = (attr & 8) != 0;
-  if (fg == 0 && bg == 7) return {30, 47};
-  if (fg == 0 && bg == 0) return {30, 40};
-  return {style.eight_colours || !bright ? 37 : 97, 40, style.eight_colours && bright, false,
-          fg == 1 && bg == 0};
+  Rendition r;
+  r.bold = (attr & 8) != 0;
+  r.underline = fg == 1 && bg == 0;
+  r.reverse = fg == 0 && bg == 7;
+  r.hidden = fg == 0 && bg == 0;
+  return r;
+}
+
+// How light a PC colour shows on a monochrome monitor fed by a colour adapter: green counts
+// most, blue least, bit 3 over all.
+int Lightness(int pc_colour) {
+  return (pc_colour & 8 ? 10 : 0) + (pc_colour & 4 ? 3 : 0) + (pc_colour & 2 ? 6 : 0) +
+         (pc_colour & 1 ? 1 : 0);
+}
+
+// A colour attribute in shades of one colour: text on a lighter background is reversed, text
+// in its background's colour hidden, bright text bold.
+Rendition ShadedRenditionOf(uint8_t attr) {
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  Rendition r;
+  r.bold = (fg & 8) != 0 && Lightness(fg) > Lightness(bg);
+  r.reverse = Lightness(bg) > Lightness(fg);
+  r.hidden = fg == bg;
+  return r;
 }
 
 Rendition RenditionOf(uint8_t attr, const Style& style) {
-  if (style.monochrome) return MonochromeRenditionOf(attr, style);
+  if (style.monochrome) return MonochromeRenditionOf(attr);
+  if (style.colourless) return ShadedRenditionOf(attr);
   int fg = attr & 15, bg = attr >> 4;
   if (style.eight_colours)
     return {30 + Ansi(fg & 7), 40 + Ansi(bg & 7), (fg & 8) != 0, (bg & 8) != 0};
@@ -56,17 +78,47 @@ void SetColours(std::string& out, Shown& shown, uint8_t attr, const Style& style
   if (want.bold != have.bold) add(want.bold ? 1 : 22);
   if (want.blink != have.blink) add(want.blink ? 5 : 25);
   if (want.underline != have.underline) add(want.underline ? 4 : 24);
-  if (want.fg != have.fg) add(want.fg);
-  if (want.bg != have.bg) add(want.bg);
-  out += "\x1b[" + params + "m";
+  if (want.reverse != have.reverse) add(want.reverse ? 7 : 27);
+  if (want.hidden != have.hidden) add(want.hidden ? 8 : 28);
+  if (want.fg != have.fg) add(want.fg ? want.fg : 39);
+  if (want.bg != have.bg) add(want.bg ? want.bg : 49);
+  // Two attributes may show alike (without colours, many do): then nothing is sent, since an
+  // empty rendition would reset everything.
+  if (!params.empty()) out += "\x1b[" + params + "m";
   shown.attr = attr;
+}
+
+// The terminal's row (0-based) that shows the PC's row.
+int ScreenRow(int row, const Style& style) {
+  return style.hidden_row >= 0 && row > style.hidden_row ? row - 1 : row;
+}
+
+// The bytes that show the character: its UTF-8 form, or on a terminal of another character
+// set a character of the alternate set (alternate true) or of ASCII.
+std::string GlyphOf(uint8_t ch, const Style& style, bool& alternate) {
+  alternate = false;
+  if (style.utf8) return cp437::Utf8(ch);
+  if (char key = LineDrawingOf(ch); key && !style.smacs.empty())
+    for (size_t i = 0; i + 1 < style.acsc.size(); i += 2)
+      if (style.acsc[i] == key) {
+        alternate = true;
+        return std::string(1, style.acsc[i + 1]);
+      }
+  return std::string(1, AsciiOf(ch));
+}
+
+void UseCharset(std::string& out, Shown& shown, bool alternate, const Style& style) {
+  if (shown.alternate == alternate) return;
+  out += alternate ? style.smacs : style.rmacs;
+  shown.alternate = alternate;
 }
 
 // Moves the terminal's cursor to row, col (0-based) by the shortest of: nothing, stepping
 // forward, writing the unchanged cells in between again, or an absolute move.
-void MoveTo(std::string& out, Shown& shown, int row, int col, const uint8_t* page) {
+void MoveTo(std::string& out, Shown& shown, int row, int col, const uint8_t* page,
+            const Style& style) {
   if (shown.row == row && shown.col == col) return;
-  std::string move = "\x1b[" + std::to_string(row + 1);
+  std::string move = "\x1b[" + std::to_string(ScreenRow(row, style) + 1);
   if (col > 0) move += ";" + std::to_string(col + 1);
   move += "H";
   if (shown.row == row && shown.col >= 0) {
@@ -77,8 +129,10 @@ void MoveTo(std::string& out, Shown& shown, int row, int col, const uint8_t* pag
     std::string again;
     for (int c = shown.col; c < col; ++c) {
       const uint8_t* cell = page + 2 * (row * video::kColumns + c);
-      if (cell[1] != shown.attr) break;
-      again += cp437::Utf8(cell[0]);
+      bool alternate;
+      std::string glyph = GlyphOf(cell[0], style, alternate);
+      if (cell[1] != shown.attr || alternate != shown.alternate) break;
+      again += glyph;
       if (c == col - 1 && again.size() <= move.size()) move = again;
     }
   }
@@ -118,14 +172,15 @@ void WriteRun(std::string& out, Shown& shown, int index, int count, const uint8_
               const Style& style) {
   uint8_t ch = page[2 * index], attr = page[2 * index + 1];
   int row = index / video::kColumns, col = index % video::kColumns;
-  MoveTo(out, shown, row, col, page);
+  MoveTo(out, shown, row, col, page, style);
   if (attr != shown.attr) SetColours(out, shown, attr, style);
-  const std::string& glyph = cp437::Utf8(ch);
+  bool alternate;
+  const std::string glyph = GlyphOf(ch, style, alternate);
   bool to_end = col + count == video::kColumns;
   std::string run;
   for (int i = 0; i < count; ++i) run += glyph;
   bool repeated = false;
-  if (style.rep && glyph.size() == 1 && count > 1) {
+  if (style.rep && glyph.size() == 1 && !alternate && count > 1) {
     std::string repeat = glyph + Csi(count - 1, 'b');
     repeated = repeat.size() < run.size();
     if (repeated) run = repeat;
@@ -142,6 +197,7 @@ void WriteRun(std::string& out, Shown& shown, int index, int count, const uint8_
     out += erase;
     return;
   }
+  UseCharset(out, shown, alternate, style);
   out += run;
   shown.col += count;
   // Terminals disagree about where the cursor stands after the last column, and some take a
@@ -179,8 +235,9 @@ void Clear(std::string& out, Shown& shown, const uint8_t* page, const Style& sty
 void ShowCursor(std::string& out, Shown& shown, const video::Cursor& cursor, const uint8_t* page,
                 const Style& style) {
   // A cursor placed off the page is the old way of hiding it.
+  // So is one on the row the terminal does not show.
   bool visible = cursor.visible() && cursor.row >= 0 && cursor.row < video::kRows &&
-                 cursor.col >= 0 && cursor.col < video::kColumns;
+                 cursor.col >= 0 && cursor.col < video::kColumns && cursor.row != style.hidden_row;
   if (!visible) {
     if (shown.visible != 0) out += "\x1b[?25l";
     shown.visible = 0;
@@ -195,7 +252,7 @@ void ShowCursor(std::string& out, Shown& shown, const video::Cursor& cursor, con
       out += underline ? "\x1b[4 q" : "\x1b[2 q";
     shown.underline = underline;
   }
-  MoveTo(out, shown, cursor.row, cursor.col, page);
+  MoveTo(out, shown, cursor.row, cursor.col, page, style);
   if (shown.visible != 1) out += "\x1b[?25h";
   shown.visible = 1;
 }
@@ -207,6 +264,10 @@ std::string RenderFrame(Shown& shown, const uint8_t* page, const video::Cursor& 
   std::string out;
   if (!shown.valid) Clear(out, shown, page, style);
   for (int i = 0; i < kCells;) {
+    if (i / video::kColumns == style.hidden_row) {
+      i += video::kColumns;
+      continue;
+    }
     if (shown.valid && SameCell(shown.page.data() + 2 * i, page + 2 * i)) {
       ++i;
       continue;
@@ -215,6 +276,8 @@ std::string RenderFrame(Shown& shown, const uint8_t* page, const video::Cursor& 
     WriteRun(out, shown, i, count, page, style);
     i += count;
   }
+  // Between frames the terminal is left in its own character set.
+  UseCharset(out, shown, false, style);
   std::copy(page, page + video::kPageBytes, shown.page.begin());
   shown.valid = true;
   ShowCursor(out, shown, cursor, page, style);

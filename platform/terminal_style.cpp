@@ -1,4 +1,6 @@
-// What kind of terminal this is: 16 colours or 8 (from terminfo, COLORTERM), the Linux console or not.
+// What kind of terminal this is: 16 colours or 8 (from terminfo, COLORTERM), the Linux console or
+// not, whether it can address its cursor, its line-drawing set.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,8 @@ std::vector<std::string> TerminfoDirs() {
 // renderer can use.
 struct Entry {
   int colours = -1;
-  bool bce = false, ech = false, rep = false;
+  bool bce = false, ech = false, rep = false, cup = false;
+  std::string acsc, smacs, rmacs, enacs;
 };
 
 // A compiled entry is a header of six little-endian shorts (magic, sizes of the names,
@@ -44,14 +47,18 @@ struct Entry {
 std::optional<Entry> ReadEntry(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
-  unsigned char buf[4096];
+  unsigned char buf[32768];
   size_t n = std::fread(buf, 1, sizeof buf, f);
   std::fclose(f);
   auto word = [&](size_t at) { return at + 1 < n ? buf[at] | buf[at + 1] << 8 : -1; };
-  constexpr int kBackColorErase = 28, kMaxColours = 13, kEraseChars = 37, kRepeatChar = 121;
-  int magic = word(0), names = word(2), booleans = word(4), numbers = word(6), strings = word(8);
+  constexpr int kBackColorErase = 28, kMaxColours = 13, kEraseChars = 37, kRepeatChar = 121,
+                kCursorAddress = 10, kEnterAlternate = 25, kExitAlternate = 38, kAcsChars = 146,
+                kEnableAcs = 155;
+  int magic = word(0), names = word(2), booleans = word(4), numbers = word(6), strings = word(8),
+      table = word(10);
   int width = magic == 0432 ? 2 : magic == 01036 ? 4 : 0;
-  if (width == 0 || names < 0 || booleans < 0 || numbers < 0 || strings < 0) return std::nullopt;
+  if (width == 0 || names < 0 || booleans < 0 || numbers < 0 || strings < 0 || table < 0)
+    return std::nullopt;
   Entry entry;
   size_t at = 12 + size_t(names);
   entry.bce =
@@ -68,8 +75,22 @@ std::optional<Entry> ReadEntry(const std::string& path) {
   auto has_string = [&](int index) {
     return index < strings && int16_t(word(at + 2 * index)) >= 0;
   };
+  // A string's text, from the table after the offsets; empty when absent or cut short.
+  auto text = [&](int index) {
+    if (!has_string(index)) return std::string();
+    size_t from = at + 2 * size_t(strings) + size_t(int16_t(word(at + 2 * index)));
+    size_t end = std::min(n, at + 2 * size_t(strings) + size_t(table));
+    std::string value;
+    for (size_t i = from; i < end && buf[i] != 0; ++i) value += char(buf[i]);
+    return value;
+  };
   entry.ech = has_string(kEraseChars);
   entry.rep = has_string(kRepeatChar);
+  entry.cup = !text(kCursorAddress).empty();
+  entry.acsc = text(kAcsChars);
+  entry.smacs = text(kEnterAlternate);
+  entry.rmacs = text(kExitAlternate);
+  entry.enacs = text(kEnableAcs);
   return entry;
 }
 
@@ -88,11 +109,19 @@ std::optional<Entry> TerminfoEntry(const std::string& term) {
 Style StyleOf(const char* term, const char* colorterm) {
   std::string name = term ? term : "";
   bool linux_console = name == "linux" || name.starts_with("linux-");
-  // The console erases in the colours set and knows ECH, but not REP.
-  if (name == "linux") return {true, true, true, true, false};
-  Entry entry = TerminfoEntry(name).value_or(Entry{});
+  std::optional<Entry> found = TerminfoEntry(name);
+  Entry entry = found.value_or(Entry{});
   bool modern = (colorterm && *colorterm) || entry.colours < 0;
-  return {!modern && entry.colours < 16, linux_console, entry.bce, entry.ech, entry.rep};
+  Style style{!modern && entry.colours < 16, linux_console, entry.bce, entry.ech, entry.rep};
+  // The console erases in the colours set and knows ECH, but not REP; it addresses its
+  // cursor even where its entry is not installed.
+  if (name == "linux") style = {true, true, true, true, false};
+  style.cup = entry.cup || name == "linux";
+  style.acsc = entry.acsc;
+  style.smacs = entry.smacs;
+  style.rmacs = entry.rmacs;
+  style.enacs = entry.enacs;
+  return style;
 }
 
 }  // namespace pc::term

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/pc.h"
@@ -66,6 +67,9 @@ struct PtyRun {
   std::string home;
   int status = -1;  // how the shell (relaying the program) ended
   termios before{};
+  // Set in the program's environment over the defaults (TERM=xterm-256color, LANG=C.UTF-8,
+  // no COLORTERM or NO_COLOR); a null value unsets the variable.
+  std::vector<std::pair<std::string, const char*>> env;
 
   PtyRun(int rows = 25, int cols = 80) : term(rows, cols) {}
   ~PtyRun() {
@@ -98,7 +102,7 @@ struct PtyRun {
     if (shell == 0) {
       ::close(master);
       ::login_tty(slave);
-      RunShell(main, home, report[1]);
+      RunShell(main, home, env, report[1]);
     }
     ::close(slave);
     ::close(report[1]);
@@ -182,11 +186,18 @@ struct PtyRun {
 
  private:
   [[noreturn]] static void RunShell(const std::function<int()>& main, const std::string& home,
+                                    const std::vector<std::pair<std::string, const char*>>& env,
                                     int report) {
     ::setenv("QVT_HOME", home.c_str(), 1);
     ::unsetenv("QVT_MACHINE");
     ::setenv("TERM", "xterm-256color", 1);
     ::unsetenv("COLORTERM");
+    ::unsetenv("NO_COLOR");
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    for (const auto& [name, value] : env)
+      value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
     pid_t program = ::fork();
     if (program == 0) {
       // Into a process group of its own, and that group into the foreground.

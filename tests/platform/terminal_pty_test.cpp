@@ -82,13 +82,13 @@ TEST(TerminalPty, ShowsTheScreenTakesKeysAndGivesTheTerminalBack) {
 TEST(TerminalPty, TooSmallATerminalIsToldSoUntilItGrows) {
   PtyRun run(20, 60);
   ASSERT_TRUE(run.Start(GreetAndReadTwoKeys, Home("small")));
-  ASSERT_TRUE(run.ShowsText("at least 80 x 25")) << run.term.Text();
+  ASSERT_TRUE(run.ShowsText("at least 80 x 24")) << run.term.Text();
   EXPECT_TRUE(run.ShowsText("60 x 20"));
   // Typed at the notice, not at the program's screen: these keys answer nothing.
   run.Send("xy");
   ASSERT_TRUE(run.ReadUntil([&] { return run.Queued() == 2; }));
-  run.Resize(24, 80);
-  ASSERT_TRUE(run.ShowsText("80 x 24")) << run.term.Text();
+  run.Resize(23, 80);
+  ASSERT_TRUE(run.ShowsText("80 x 23")) << run.term.Text();
   run.Resize(25, 80);
   ASSERT_TRUE(ShowsGreeting(run)) << run.term.Text();
   EXPECT_EQ(run.term.Text().find("at least"), std::string::npos);
@@ -312,7 +312,7 @@ TEST(TerminalPty, EveryRequestToEndRunsTheHookAtTheNextWaitAndEndsNormally) {
     std::filesystem::remove(g_hook_file);
     PtyRun run(c.rows, c.cols);
     ASSERT_TRUE(run.Start(c.main, Home("hangup")));
-    ASSERT_TRUE(c.cols < 80 ? run.ShowsText("at least 80 x 25") : ShowsGreeting(run));
+    ASSERT_TRUE(c.cols < 80 ? run.ShowsText("at least 80 x 24") : ShowsGreeting(run));
     ::kill(run.program, c.sig);
     ASSERT_TRUE(run.WaitExit());
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + c.sig) << run.status;

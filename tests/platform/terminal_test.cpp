@@ -188,28 +188,32 @@ TEST(TerminalRender, EachPcColourHasItsRendition) {
   }
 }
 
-// A monochrome adapter's attributes as its monitor shows them.
-TEST(TerminalRender, AMonochromeMonitorShowsUnderlinedBrightReversedAndHiddenText) {
+// A monochrome adapter's attributes as its monitor shows them, and with no colour wanted a
+// colour adapter's in shades: no colour is ever sent, only bold, underline, reverse and hidden.
+TEST(TerminalRender, WithoutColourTextIsBrightUnderlinedReversedOrHidden) {
   const struct {
     int attr;
-    const char *sixteen, *eight;
+    const char *monochrome, *shaded;
   } cases[] = {
-      {0x07, "0;37;40", "0;37;40"},   {0x0F, "0;97;40", "0;1;37;40"},
-      {0x01, "0;4;37;40", "0;4;37;40"}, {0x09, "0;4;97;40", "0;1;4;37;40"},
-      {0x70, "0;30;47", "0;30;47"},   {0x00, "0;30;40", "0;30;40"},
-      {0x1F, "0;97;40", "0;1;37;40"}, {0x02, "0;37;40", "0;37;40"},
+      {0x07, "0", "0"},     {0x0F, "0;1", "0;1"}, {0x01, "0;4", "0"},   {0x09, "0;1;4", "0;1"},
+      {0x70, "0;7", "0;7"}, {0x00, "0;8", "0;8"}, {0x1F, "0;1", "0;1"}, {0x02, "0", "0"},
+      {0x30, "0", "0;7"},   {0x44, "0", "0;8"},   {0x4E, "0;1", "0;1"}, {0x7F, "0;1", "0;1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attr);
     for (Style style : {kSixteen, kEight}) {
-      style.monochrome = true;
-      Page page{};
-      for (int i = 0; i < 2000; ++i) page[2 * i] = 'x', page[2 * i + 1] = uint8_t(c.attr);
-      Shown shown;
-      const std::string bytes = RenderFrame(shown, page.data(), Cursor{}, style);
-      EXPECT_EQ(bytes.substr(0, bytes.find('x') + 1),
-                std::string("\x1b[0m\x1b[2J\x1b[1H\x1b[") +
-                    (style.eight_colours ? c.eight : c.sixteen) + "mx");
+      for (bool monochrome : {true, false}) {
+        style.monochrome = monochrome;
+        style.colourless = !monochrome;
+        Page page{};
+        for (int i = 0; i < 2000; ++i) page[2 * i] = 'x', page[2 * i + 1] = uint8_t(c.attr);
+        Shown shown;
+        const std::string bytes = RenderFrame(shown, page.data(), Cursor{}, style);
+        const size_t x = bytes.find('x'), sgr = bytes.rfind("\x1b[", x);
+        EXPECT_EQ(bytes.substr(sgr, x - sgr),
+                  std::string("\x1b[") + (monochrome ? c.monochrome : c.shaded) + "m")
+            << NameOf(style) << (monochrome ? " monochrome" : " shaded");
+      }
     }
   }
 }

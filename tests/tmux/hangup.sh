@@ -26,7 +26,7 @@ settle() {
 }
 
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt \
-  "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" QVT_HOME=\"$home\" '$qvt'"
+  "env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" QVT_HOME=\"$home\" '$qvt'"
 tmux_ set-option -g status off
 wait_for 0 "Main menu"
 # Create SHOP, open it, and save a new record under the key SMITH.

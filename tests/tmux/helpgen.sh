@@ -18,7 +18,7 @@ helpgen="$build/helpgen/helpgen"
 cp "$build/data/QVT44.HLP" "$home/c/QVT/"
 manual="$home/c/QVT/MANUAL.TXT"
 
-tmux_ -f /dev/null new-session -d -x 80 -y 25 -s hg "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
+tmux_ -f /dev/null new-session -d -x 80 -y 25 -s hg "env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
 tmux_ set-option -g status off
 keys "cd '$home/c/QVT' && clear" Enter
 run() {

@@ -57,7 +57,7 @@ main_screen_ok() {
 
 # --- the run -----------------------------------------------------------------------------
 
-tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
+tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt "env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
 tmux_ set-option -g status off
 keys "cd '$home/c/QVT' && clear && echo 'before QVT' && stty -g >'$home/stty.before'" Enter
 wait_for 1 "before QVT"

@@ -40,7 +40,7 @@ frame() {
 }
 
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt \
-  "cd '$home/c/QVT' && env -i PATH=\"$PATH\" TERM=xterm-256color QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"; sleep 30"
+  "cd '$home/c/QVT' && env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"; sleep 30"
 tmux_ set-option -g status off
 wait_for 3 "Main menu"
 keys l Enter

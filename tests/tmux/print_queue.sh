@@ -44,7 +44,7 @@ quit_qvt() {
   wait_for 0 "exit code 0"
 }
 
-tmux_ -f /dev/null new-session -d -x 80 -y 25 -s q "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" XDG_RUNTIME_DIR=\"$runtime\" PS1='$ ' sh"
+tmux_ -f /dev/null new-session -d -x 80 -y 25 -s q "env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" XDG_RUNTIME_DIR=\"$runtime\" PS1='$ ' sh"
 tmux_ set-option -g status off
 keys "cd '$dir'" Enter
 

@@ -63,7 +63,7 @@ print_marked() {
 installed="$(pq)"
 echo "$installed" | grep -q "^PRQUEUE  Background printing" || fail "no banner: $installed"
 
-tmux_ -f /dev/null new-session -d -x 80 -y 25 -s q "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
+tmux_ -f /dev/null new-session -d -x 80 -y 25 -s q "env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
 tmux_ set-option -g status off
 keys "cd '$dir' && clear && QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"" Enter
 wait_for 3 "Main menu"

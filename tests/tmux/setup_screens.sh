@@ -43,7 +43,7 @@ window_closed() {
   done
 }
 
-tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt "env -i PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
+tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt "env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=xterm-256color HOME=\"$home\" PS1='$ ' sh"
 tmux_ set-option -g status off
 keys "cd '$home/c/QVT' && clear && QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"" Enter
 wait_for 3 "Main menu"

@@ -259,7 +259,7 @@ fi
 # A terminal without erasing in the colours set, so QVT writes every cell itself: the capture
 # leaves out the cells that an erase coloured, and their colours could not be compared.
 tmux_ -f /dev/null new-session -d -x 80 -y 25 -s qvt \
-  "cd '$home/c/QVT' && env -i PATH=\"$PATH\" TERM=tmux-256color QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"; sleep 30"
+  "cd '$home/c/QVT' && env -i LANG=C.UTF-8 PATH=\"$PATH\" TERM=tmux-256color QVT_HOME='$home' '$qvt'; echo \"exit code \$?\"; sleep 30"
 tmux_ set-option -g status off
 wait_for 3 "Main menu"
 
