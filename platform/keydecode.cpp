@@ -286,9 +286,9 @@ bool IsMouseReport(const Sequence& seq) {
 // A press of the left button is a click on its cell; the wheel turns pages as PgUp and PgDn
 // do. Releases, the other buttons, motion and cells beyond what a key word can name are not
 // keys. Shift, Alt and Ctrl change nothing.
-void EmitMouse(const Sequence& seq, std::vector<KeyEvent>& out) {
+void EmitMouse(const Sequence& seq, int rows_above, std::vector<KeyEvent>& out) {
   if (seq.final != 'M') return;
-  int button = Param(seq, 0) & ~kMouseMods, col = Param(seq, 1), row = Param(seq, 2);
+  int button = Param(seq, 0) & ~kMouseMods, col = Param(seq, 1), row = Param(seq, 2) + rows_above;
   if (button == kWheelUp) EmitWithMods(kPgUp, 0, out);
   if (button == kWheelDown) EmitWithMods(kPgDn, 0, out);
   if (button == kLeftButton && col >= 1 && col <= 255 && row >= 1 && row <= 255)
@@ -297,7 +297,7 @@ void EmitMouse(const Sequence& seq, std::vector<KeyEvent>& out) {
 
 void InterpretCsi(const Sequence& seq, KeyDecoder& d, std::vector<KeyEvent>& out) {
   if (IsMouseReport(seq)) {
-    if (d.mouse) EmitMouse(seq, out);
+    if (d.mouse) EmitMouse(seq, d.rows_above, out);
     return;
   }
   bool& in_paste = d.in_paste;

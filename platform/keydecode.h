@@ -28,6 +28,9 @@ struct KeyDecoder {
   // Mouse reports (SGR form) are decoded: a left click becomes kClickWord with its cell, the
   // wheel PgUp and PgDn. Off, they are dropped like any other terminal reply.
   bool mouse = false;
+  // Rows of the PC's screen above the terminal's first row: 1 while a terminal one row short
+  // leaves the title row out, so that a click names the PC's cell it was on.
+  int rows_above = 0;
 };
 
 }  // namespace pc

@@ -193,6 +193,7 @@ struct Terminal final : Backend {
         int hidden = unknown || rows >= video::kRows ? -1 : 0;
         if (hidden != style.hidden_row) shown.valid = false;
         style.hidden_row = hidden;
+        decoder.rows_above = hidden == 0 ? 1 : 0;
         break;
       }
       // A program on its way out does not wait for the terminal to grow.

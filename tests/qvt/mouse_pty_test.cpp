@@ -1,5 +1,6 @@
 // QVT on a real terminal with the mouse: the terminal is asked for mouse reports at the start
-// and told to stop at the end, and a click on the menu bar runs the command; with the mouse
+// and told to stop at the end, and a click on the menu bar runs the command, also on a terminal
+// one row short, which shows the PC's screen without its title row; with the mouse
 // off in the profile nothing is asked for and a report the terminal sends anyway does nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,7 +20,7 @@ const std::string kMouseOn = "\x1b[?1000h\x1b[?1006h", kMouseOff = "\x1b[?1006l\
 
 // QVT started on the sample file with the profile text; the click that the terminal would
 // send for a press of the left button on the "Labels" button of the menu bar.
-std::string StartQvt(termtest::PtyRun& run, const char* name, const std::string& profile) {
+std::string StartQvt(termtest::PtyRun& run, const std::string& name, const std::string& profile) {
   const std::string home =
       testing::TempDir() + "/mouse-pty-" + std::to_string(::getpid()) + "-" + name;
   std::filesystem::remove_all(home);
@@ -29,7 +30,9 @@ std::string StartQvt(termtest::PtyRun& run, const char* name, const std::string&
   std::ofstream(home + "/machine.ini") << profile;
   EXPECT_TRUE(run.Start([] { return qvt::QvtMain(); }, home));
   EXPECT_TRUE(run.ShowsText("File: C:\\QVT\\ADDRESS")) << run.term.Text();
-  for (int row = 0; row < 25; ++row) {
+  int rows = 0, cols = 0;
+  vterm_get_size(run.term.vt, &rows, &cols);
+  for (int row = 0; row < rows; ++row) {
     const std::string text = run.term.Row(row);
     const size_t at = text.find("Labels");
     if (at == std::string::npos || text.find("About") == std::string::npos) continue;
@@ -43,19 +46,22 @@ std::string StartQvt(termtest::PtyRun& run, const char* name, const std::string&
 }
 
 TEST(MousePty, AClickOnTheMenuBarRunsTheCommand) {
-  termtest::PtyRun run;
-  const std::string click = StartQvt(run, "on", "");
-  EXPECT_NE(run.log.find(kMouseOn), std::string::npos);
-  // Pressed and released, as the terminal sends a click.
-  std::string release = click;
-  release.back() = 'm';
-  run.Send(click + release);
-  ASSERT_TRUE(run.ShowsText("Label records")) << run.term.Text();
-  ::kill(run.program, SIGTERM);
-  ASSERT_TRUE(run.WaitExit());
-  EXPECT_FALSE(run.term.altscreen);
-  EXPECT_GT(run.log.rfind(kMouseOff), run.log.find(kMouseOn));
-  EXPECT_TRUE(run.SettingsRestored());
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    termtest::PtyRun run(rows);
+    const std::string click = StartQvt(run, "on-" + std::to_string(rows), "");
+    EXPECT_NE(run.log.find(kMouseOn), std::string::npos);
+    // Pressed and released, as the terminal sends a click.
+    std::string release = click;
+    release.back() = 'm';
+    run.Send(click + release);
+    ASSERT_TRUE(run.ShowsText("Label records")) << run.term.Text();
+    ::kill(run.program, SIGTERM);
+    ASSERT_TRUE(run.WaitExit());
+    EXPECT_FALSE(run.term.altscreen);
+    EXPECT_GT(run.log.rfind(kMouseOff), run.log.find(kMouseOn));
+    EXPECT_TRUE(run.SettingsRestored());
+  }
 }
 
 TEST(MousePty, WithTheMouseOffNothingIsAskedAndAReportDoesNothing) {
