@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "preview/charsets.h"
+#include "preview/grey_png.h"
 #include "preview/reader.h"
 
 namespace preview {
@@ -216,8 +217,8 @@ bool DrawPng(const Page& page, double dpi, std::string& png) {
   }
   cairo_destroy(cr);
   png.clear();
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                  cairo_surface_write_to_png_stream(surface, Append, &png) == CAIRO_STATUS_SUCCESS;
+  const bool ok =
+      cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && WriteGreyPng(surface, png);
   cairo_surface_destroy(surface);
   return ok;
 }

@@ -8,7 +8,7 @@
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
           libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
-          libcairo2-dev fonts-dejavu-core poppler-utils man-db dpkg-dev file debootstrap
+          libcairo2-dev libpng-dev fonts-dejavu-core poppler-utils man-db dpkg-dev file debootstrap
           libxml2-dev libpaper-dev glabels-data cups-ipp-utils dbus-daemon"
 [ "${1:-}" = bench ] && packages="glabels"
 need=""
