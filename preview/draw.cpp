@@ -75,9 +75,19 @@ class Fonts {
   std::vector<std::pair<TextStyle, cairo_scaled_font_t*>> sizes_;
 };
 
+// What a drawing is made on: a colour surface (the PDF's), painted white first, or a surface
+// of ink alone (the PNG's, alpha only: a quarter of the bytes to fill), whose grey is the
+// ink's complement and on which the paper is the surface as it starts.
+enum class Surface { kColour, kInk };
+
+// The outlines' faint blue-grey, and as ink the share of black that gives its grey.
+constexpr double kOutlineRgb[3] = {0.78, 0.82, 0.88};
+constexpr double kOutlineInk = 1 - (0.299 * 0.78 + 0.587 * 0.82 + 0.114 * 0.88);
+
 // The sheets' label outlines, drawn once for as long as the pages have the same ones: a PDF
 // holds them once, and each page only names them.
 struct Outlines {
+  Surface surface = Surface::kColour;
   std::vector<LabelOutline> labels;
   cairo_surface_t* drawn = nullptr;
   ~Outlines() {
@@ -142,7 +152,10 @@ void DrawOutlines(cairo_t* cr, const Page& page, double unit, Outlines& outlines
       RoundedRectangle(rc, x + line, y + line, w - 2 * line, h - 2 * line, std::max(0.0, r - line));
     }
     cairo_set_fill_rule(rc, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_source_rgb(rc, 0.78, 0.82, 0.88);
+    if (outlines.surface == Surface::kInk)
+      cairo_set_source_rgba(rc, 0, 0, 0, kOutlineInk);
+    else
+      cairo_set_source_rgb(rc, kOutlineRgb[0], kOutlineRgb[1], kOutlineRgb[2]);
     cairo_fill(rc);
     cairo_destroy(rc);
     outlines.labels = page.labels;
@@ -191,8 +204,10 @@ void DrawText(cairo_t* cr, const Page& page, Fonts& fonts) {
 void DrawPage(cairo_t* cr, const Page& page, double unit, Fonts& fonts, Outlines& outlines) {
   cairo_save(cr);
   cairo_scale(cr, unit, unit);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  if (outlines.surface == Surface::kColour) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  }
   DrawOutlines(cr, page, unit, outlines);
   DrawText(cr, page, fonts);
   cairo_restore(cr);
@@ -208,17 +223,18 @@ cairo_matrix_t Scale(double unit) {
 
 bool DrawPng(const Page& page, double dpi, std::string& png) {
   cairo_surface_t* surface = cairo_image_surface_create(
-      CAIRO_FORMAT_RGB24, int(page.width * dpi + 0.5), int(page.height * dpi + 0.5));
+      CAIRO_FORMAT_A8, int(page.width * dpi + 0.5), int(page.height * dpi + 0.5));
   cairo_t* cr = cairo_create(surface);
   {
     Fonts fonts(Scale(dpi));
     Outlines outlines;
+    outlines.surface = Surface::kInk;
     DrawPage(cr, page, dpi, fonts, outlines);
   }
   cairo_destroy(cr);
   png.clear();
   const bool ok =
-      cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && WriteGreyPng(surface, png);
+      cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && WriteInkPng(surface, png);
   cairo_surface_destroy(surface);
   return ok;
 }

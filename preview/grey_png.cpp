@@ -4,35 +4,20 @@
 
 #include <png.h>
 
-#include <cstdint>
-#include <vector>
-
 namespace preview {
 
-namespace {
-
-// The grey of a pixel of cairo's RGB24 (0x00RRGGBB in native order), weighted as the eye
-// sees the channels (ITU-R BT.601).
-png_byte Grey(uint32_t pixel) {
-  const uint32_t r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-  return png_byte((r * 77 + g * 150 + b * 29 + 128) >> 8);
-}
-
-}  // namespace
-
-bool WriteGreyPng(cairo_surface_t* surface, std::string& png) {
-  cairo_surface_flush(surface);
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  if (data == nullptr || width <= 0 || height <= 0) return false;
-  std::vector<png_byte> grey(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y) {
-    const auto* pixels = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-    png_byte* row = grey.data() + size_t(y) * size_t(width);
-    for (int x = 0; x < width; ++x) row[x] = Grey(pixels[x]);
-  }
+bool WriteInkPng(cairo_surface_t* ink, std::string& png) {
+  cairo_surface_flush(ink);
+  const int width = cairo_image_surface_get_width(ink);
+  const int height = cairo_image_surface_get_height(ink);
+  const int stride = cairo_image_surface_get_stride(ink);
+  unsigned char* data = cairo_image_surface_get_data(ink);
+  if (data == nullptr || width <= 0 || height <= 0 ||
+      cairo_image_surface_get_format(ink) != CAIRO_FORMAT_A8)
+    return false;
+  // The paper's white where there is no ink.
+  for (size_t k = 0; k < size_t(stride) * size_t(height); ++k) data[k] = 255 - data[k];
+  cairo_surface_mark_dirty(ink);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = png_uint_32(width);
@@ -44,7 +29,7 @@ bool WriteGreyPng(cairo_surface_t* surface, std::string& png) {
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   png.resize(size);
   const bool ok =
-      png_image_write_to_memory(&image, png.data(), &size, 0, grey.data(), width, nullptr) != 0;
+      png_image_write_to_memory(&image, png.data(), &size, 0, data, stride, nullptr) != 0;
   png.resize(ok ? size : 0);
   png_image_free(&image);
   return ok;

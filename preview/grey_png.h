@@ -8,8 +8,9 @@
 
 namespace preview {
 
-// The image surface (CAIRO_FORMAT_RGB24) as a PNG of its luminance, compressed for speed;
-// false when libpng fails.
-bool WriteGreyPng(cairo_surface_t* surface, std::string& png);
+// A surface of ink alone (CAIRO_FORMAT_A8, 0 none, 255 full) as a PNG of black ink on white
+// paper, compressed for speed; false when libpng fails. The surface's bytes are turned into
+// the grey in place, so it is spent.
+bool WriteInkPng(cairo_surface_t* ink, std::string& png);
 
 }  // namespace preview
