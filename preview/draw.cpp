@@ -239,27 +239,44 @@ bool DrawPng(const Page& page, double dpi, std::string& png) {
   return ok;
 }
 
-bool DrawPdf(const Document& doc, std::string& pdf) {
-  pdf.clear();
-  const Page& first = doc.pages.front();
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(Append, &pdf, first.width * 72, first.height * 72);
-  cairo_t* cr = cairo_create(surface);
-  {
-    Fonts fonts(Scale(72));
-    Outlines outlines;
-    for (const Page& page : doc.pages) {
-      cairo_pdf_surface_set_size(surface, page.width * 72, page.height * 72);
-      DrawPage(cr, page, 72, fonts, outlines);
-      cairo_show_page(cr);
-    }
+// Each page takes its own size before it is drawn; the document's first size is a stand-in.
+struct PdfDrawing::State {
+  explicit State(std::string& pdf)
+      : surface(cairo_pdf_surface_create_for_stream(Append, &pdf, 612, 792)),
+        cr(cairo_create(surface)) {}
+  ~State() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
   }
-  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  Fonts fonts{Scale(72)};
+  Outlines outlines;
+};
+
+PdfDrawing::PdfDrawing(std::string& pdf) {
+  pdf.clear();
+  state_ = std::make_unique<State>(pdf);
+}
+
+PdfDrawing::~PdfDrawing() = default;
+
+void PdfDrawing::Add(const Page& page) {
+  cairo_pdf_surface_set_size(state_->surface, page.width * 72, page.height * 72);
+  DrawPage(state_->cr, page, 72, state_->fonts, state_->outlines);
+  cairo_show_page(state_->cr);
+}
+
+bool PdfDrawing::Finish() {
+  const bool drawn = cairo_status(state_->cr) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_finish(state_->surface);
+  return drawn && cairo_surface_status(state_->surface) == CAIRO_STATUS_SUCCESS;
+}
+
+bool DrawPdf(const Document& doc, std::string& pdf) {
+  PdfDrawing drawing(pdf);
+  for (const Page& page : doc.pages) drawing.Add(page);
+  return drawing.Finish();
 }
 
 void ReleaseFonts() {
