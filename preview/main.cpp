@@ -224,26 +224,40 @@ int main(int argc, char** argv) {
   if (!set_given) set = preview::TellCommandSet(job);
   const preview::Paper reading = sheet ? WithoutEdges(paper) : paper;
 
-  // The job is read twice, so that no more than a page of it is held: first to count its
-  // pages (and measure its labels for the sheet), keeping none, then to draw each page as it
-  // is finished.
-  size_t pages = 0;
+  // The job is read so that no more than a page of it is held. A PDF without a sheet is drawn
+  // in one reading and written only when that ended well; else the job is read twice: first to
+  // count its pages (the dump's headers tell them; a runaway job makes no image) and measure
+  // its labels for the sheet, keeping none, then to draw each page as it is finished.
   std::optional<preview::SheetPlacer> placer;
   if (sheet) placer.emplace(*sheet);
+  size_t pages = 0;
   const preview::PageSink count = [&](preview::Page& page) {
     if (placer)
       placer->Measure(page);
     else
       ++pages;
   };
-  preview::Document doc = preview::ReadJob(job, set, reading, &count);
+  std::optional<Drawing> drawing;
+  const preview::PageSink draw = [&](preview::Page& page) { drawing->Add(page); };
+  const preview::PageSink place = [&](preview::Page& page) { placer->Place(page, draw); };
+  const bool one_reading = output == Output::kPdf && !placer;
+  if (one_reading) drawing.emplace(output, target, 0, set, outlines);
+  preview::Document doc = preview::ReadJob(job, set, reading, one_reading ? &draw : &count);
   if (placer && doc.error.empty()) {
     pages = placer->Sheets();
     doc.outside = placer->Outside();
     doc.error = placer->Error();
   }
+  // Ends the drawing, whose cairo objects must be gone before the fonts are let go of.
+  auto end_drawing = [&] {
+    drawing.reset();
+    if (output != Output::kText) preview::ReleaseFonts();
+  };
   const std::string shown = job_name.empty() || job_name == "-" ? "standard input" : job_name;
-  if (!doc.error.empty()) return Fail(shown + ": " + doc.error);
+  if (!doc.error.empty()) {
+    end_drawing();
+    return Fail(shown + ": " + doc.error);
+  }
   if (doc.unknown > 0)
     std::fprintf(stderr, "qvtpreview: %ld unknown printer commands skipped\n", doc.unknown);
   if (doc.outside > 0)
@@ -253,15 +267,12 @@ int main(int argc, char** argv) {
   // The page images go beside the prefix, which a device's name cannot be.
   if (output == Output::kPng && preview::IsDevice(target))
     return Fail(target + ": a device, not a name for the page images");
-  bool drawn = false;
-  {
-    Drawing drawing(output, target, pages, set, outlines);
-    const preview::PageSink draw = [&](preview::Page& page) { drawing.Add(page); };
-    const preview::PageSink place = [&](preview::Page& page) { placer->Place(page, draw); };
+  if (!one_reading) {
+    drawing.emplace(output, target, pages, set, outlines);
     preview::ReadJob(job, set, reading, placer ? &place : &draw);
     if (placer) placer->Finish(draw);
-    drawn = drawing.Finish(error);
   }
-  if (output != Output::kText) preview::ReleaseFonts();  // the drawing's cairo objects are gone
+  const bool drawn = drawing->Finish(error);
+  end_drawing();
   return drawn ? 0 : Fail(error);
 }
