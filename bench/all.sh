@@ -40,8 +40,8 @@ repaint	whole repaint	bytes of a whole repaint (the first frame, SIGWINCH, a res
 repaint	all edits	bytes of all edits of a walk through the main menu, against ncurses	<= 1.0x
 print	print run	print run of 300 labels x 99 copies, 4 across, to a spool folder on tmpfs, against `cat` writing the same bytes there	<= 3x
 import	import	Import of a 1 MB UTF-8 text file, against `cat`	<= 3x
-preview	png	qvtpreview `--png` of a job, against `pdftoppm -r 150 -png` of the preview's own PDF of it	<= 0.1x
-preview	peak memory	qvtpreview's peak memory, a 10 MB job against a 1 MB job	<= 2x
+preview	png of	qvtpreview `--png` of a job, against `pdftoppm -r 150 -png` of the preview's own PDF of it	<= 0.1x
+preview	peak memory of	qvtpreview's peak memory, a 10 MB job against a 1 MB job	<= 2x
 pack	pack of a 1 MB label file	pack of a 1 MB label file, key to "Done", against `cp FILE X && sync`	<= 1.2x
 pack	pack of a 100 MB label file	pack of a 100 MB label file (the old data is freed after "Done"), against `cp FILE X && sync`	<= 0.5x
 checker	throughput	CHECKER over 1 GiB in the page cache, throughput against BSD `sum`	>= 0.6x

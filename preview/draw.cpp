@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "preview/charsets.h"
+#include "preview/grey_png.h"
 #include "preview/reader.h"
 
 namespace preview {
@@ -74,9 +75,19 @@ class Fonts {
   std::vector<std::pair<TextStyle, cairo_scaled_font_t*>> sizes_;
 };
 
+// What a drawing is made on: a colour surface (the PDF's), painted white first, or a surface
+// of ink alone (the PNG's, alpha only: a quarter of the bytes to fill), whose grey is the
+// ink's complement and on which the paper is the surface as it starts.
+enum class Surface { kColour, kInk };
+
+// The outlines' faint blue-grey, and as ink the share of black that gives its grey.
+constexpr double kOutlineRgb[3] = {0.78, 0.82, 0.88};
+constexpr double kOutlineInk = 1 - (0.299 * 0.78 + 0.587 * 0.82 + 0.114 * 0.88);
+
 // The sheets' label outlines, drawn once for as long as the pages have the same ones: a PDF
 // holds them once, and each page only names them.
 struct Outlines {
+  Surface surface = Surface::kColour;
   std::vector<LabelOutline> labels;
   cairo_surface_t* drawn = nullptr;
   ~Outlines() {
@@ -141,7 +152,10 @@ void DrawOutlines(cairo_t* cr, const Page& page, double unit, Outlines& outlines
       RoundedRectangle(rc, x + line, y + line, w - 2 * line, h - 2 * line, std::max(0.0, r - line));
     }
     cairo_set_fill_rule(rc, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_source_rgb(rc, 0.78, 0.82, 0.88);
+    if (outlines.surface == Surface::kInk)
+      cairo_set_source_rgba(rc, 0, 0, 0, kOutlineInk);
+    else
+      cairo_set_source_rgb(rc, kOutlineRgb[0], kOutlineRgb[1], kOutlineRgb[2]);
     cairo_fill(rc);
     cairo_destroy(rc);
     outlines.labels = page.labels;
@@ -190,8 +204,10 @@ void DrawText(cairo_t* cr, const Page& page, Fonts& fonts) {
 void DrawPage(cairo_t* cr, const Page& page, double unit, Fonts& fonts, Outlines& outlines) {
   cairo_save(cr);
   cairo_scale(cr, unit, unit);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  if (outlines.surface == Surface::kColour) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  }
   DrawOutlines(cr, page, unit, outlines);
   DrawText(cr, page, fonts);
   cairo_restore(cr);
@@ -207,42 +223,60 @@ cairo_matrix_t Scale(double unit) {
 
 bool DrawPng(const Page& page, double dpi, std::string& png) {
   cairo_surface_t* surface = cairo_image_surface_create(
-      CAIRO_FORMAT_RGB24, int(page.width * dpi + 0.5), int(page.height * dpi + 0.5));
+      CAIRO_FORMAT_A8, int(page.width * dpi + 0.5), int(page.height * dpi + 0.5));
   cairo_t* cr = cairo_create(surface);
   {
     Fonts fonts(Scale(dpi));
     Outlines outlines;
+    outlines.surface = Surface::kInk;
     DrawPage(cr, page, dpi, fonts, outlines);
   }
   cairo_destroy(cr);
   png.clear();
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                  cairo_surface_write_to_png_stream(surface, Append, &png) == CAIRO_STATUS_SUCCESS;
+  const bool ok =
+      cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && WriteInkPng(surface, png);
   cairo_surface_destroy(surface);
   return ok;
 }
 
-bool DrawPdf(const Document& doc, std::string& pdf) {
-  pdf.clear();
-  const Page& first = doc.pages.front();
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(Append, &pdf, first.width * 72, first.height * 72);
-  cairo_t* cr = cairo_create(surface);
-  {
-    Fonts fonts(Scale(72));
-    Outlines outlines;
-    for (const Page& page : doc.pages) {
-      cairo_pdf_surface_set_size(surface, page.width * 72, page.height * 72);
-      DrawPage(cr, page, 72, fonts, outlines);
-      cairo_show_page(cr);
-    }
+// Each page takes its own size before it is drawn; the document's first size is a stand-in.
+struct PdfDrawing::State {
+  explicit State(std::string& pdf)
+      : surface(cairo_pdf_surface_create_for_stream(Append, &pdf, 612, 792)),
+        cr(cairo_create(surface)) {}
+  ~State() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
   }
-  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  Fonts fonts{Scale(72)};
+  Outlines outlines;
+};
+
+PdfDrawing::PdfDrawing(std::string& pdf) {
+  pdf.clear();
+  state_ = std::make_unique<State>(pdf);
+}
+
+PdfDrawing::~PdfDrawing() = default;
+
+void PdfDrawing::Add(const Page& page) {
+  cairo_pdf_surface_set_size(state_->surface, page.width * 72, page.height * 72);
+  DrawPage(state_->cr, page, 72, state_->fonts, state_->outlines);
+  cairo_show_page(state_->cr);
+}
+
+bool PdfDrawing::Finish() {
+  const bool drawn = cairo_status(state_->cr) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_finish(state_->surface);
+  return drawn && cairo_surface_status(state_->surface) == CAIRO_STATUS_SUCCESS;
+}
+
+bool DrawPdf(const Document& doc, std::string& pdf) {
+  PdfDrawing drawing(pdf);
+  for (const Page& page : doc.pages) drawing.Add(page);
+  return drawing.Finish();
 }
 
 void ReleaseFonts() {

@@ -45,7 +45,7 @@ constexpr double kLabelLead = 0.08;
 
 struct Epson {
   Document doc;
-  Filler fill{doc, 0, {}};
+  Filler fill{doc};
   double x = 0, margin = 0;                         // inches from the printable area's left edge
   std::vector<double> tabs;                         // inches from the left margin
   long long line = 0, form_top = 0, sheet_top = 0;  // lines from the top of the paper
@@ -158,7 +158,7 @@ void NoteStock(Epson& e) {
   s.form = e.form;
   s.skip = e.skip;
   s.first_row = long((e.form_top - e.sheet_top) % e.form);
-  e.doc.pages[e.fill.page].grid_top = SheetOffset(e.skip);
+  CurrentPage(e.fill)->grid_top = SheetOffset(e.skip);
 }
 
 void Print(Epson& e, char32_t ch) {
@@ -355,33 +355,34 @@ size_t Command(Epson& e, std::string_view job, size_t at) {
   return job.size();
 }
 
-void AddOutlines(Epson& e) {
-  for (size_t p = 0; p < e.doc.pages.size() && p < e.stock.size(); ++p) {
-    const Stock& s = e.stock[p];
-    Page& page = e.doc.pages[p];
-    if (!s.known) continue;
-    int across = 1;
-    if (s.pitch > 0)
-      for (const TextRun& run : page.runs) {
-        const double last = run.x + double(run.text.size() - 1) * run.style.advance;
-        const int column = int(std::floor((last - kPaperLeft - s.margin) / s.pitch + kEps)) + 1;
-        across = std::max(across, std::min(column, s.stops + 1));
-      }
-    // Each label takes its whole form, the gap around its text shared with its neighbours.
-    const double width = s.pitch > 0 ? s.pitch : kPrintable - s.margin;
-    const double sheet_lines = page.height * 6;
-    for (long row = s.first_row; row + s.form <= sheet_lines + kEps; row += s.form)
-      for (int k = 0; k < across; ++k)
-        page.labels.push_back({kPaperLeft + s.margin + k * width - kLabelLead, double(row) * kLine,
-                               width, s.form * kLine});
-  }
+// The outlines of a sheet the printer has left: the labels of its stock.
+void AddOutlines(const Epson& e, size_t number, Page& page) {
+  if (number >= e.stock.size()) return;
+  const Stock& s = e.stock[number];
+  if (!s.known) return;
+  int across = 1;
+  if (s.pitch > 0)
+    for (const TextRun& run : page.runs) {
+      const double last = run.x + double(run.text.size() - 1) * run.style.advance;
+      const int column = int(std::floor((last - kPaperLeft - s.margin) / s.pitch + kEps)) + 1;
+      across = std::max(across, std::min(column, s.stops + 1));
+    }
+  // Each label takes its whole form, the gap around its text shared with its neighbours.
+  const double width = s.pitch > 0 ? s.pitch : kPrintable - s.margin;
+  const double sheet_lines = page.height * 6;
+  for (long row = s.first_row; row + s.form <= sheet_lines + kEps; row += s.form)
+    for (int k = 0; k < across; ++k)
+      page.labels.push_back({kPaperLeft + s.margin + k * width - kLabelLead, double(row) * kLine,
+                             width, s.form * kLine});
 }
 
 }  // namespace
 
-Document ReadEpson(std::string_view job, const std::optional<Paper>& paper) {
+Document ReadEpson(std::string_view job, const std::optional<Paper>& paper, const PageSink* sink) {
   Epson e;
   e.doc.set = CommandSet::kEpson;
+  e.fill.sink = sink;
+  e.fill.finish = [&e](size_t number, Page& page) { AddOutlines(e, number, page); };
   if (paper) {
     e.paper = paper->id;
     e.paper_width = paper->width;
@@ -433,7 +434,6 @@ Document ReadEpson(std::string_view job, const std::optional<Paper>& paper) {
     }
   }
   FinishPages(e.fill);
-  AddOutlines(e);
   return std::move(e.doc);
 }
 

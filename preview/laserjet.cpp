@@ -31,16 +31,17 @@ struct ColumnLine {
 
 struct LaserJet {
   Document doc;
-  Filler fill{doc, 0, {}};
+  Filler fill{doc};
   bool landscape = false;
   double vmi = 1.0 / 6, hmi = 0.1, points = 12;
   bool bold = false, italic = false, underline = false, roman8 = true;
-  double top = 0.5, bottom = 0;  // the text area, inches from the top of the page
-  double margin = 0;             // inches from the logical page's left edge
-  double x = 0, y = 0;           // the cursor: the top left corner of the next cell
-  std::vector<double> columns;   // the margins set on the current line
-  std::vector<ColumnLine> column_lines;
-  std::string paper = "letter";  // upright
+  double top = 0.5, bottom = 0;          // the text area, inches from the top of the page
+  double margin = 0;                     // inches from the logical page's left edge
+  double x = 0, y = 0;                   // the cursor: the top left corner of the next cell
+  std::vector<double> columns;           // the margins set on the current line
+  std::vector<ColumnLine> column_lines;  // of the pages not finished yet
+  double pad = 0;                        // the share of the gaps of the last row of labels
+  std::string paper = "letter";          // upright
   double paper_width = 8.5, paper_height = 11;
 };
 
@@ -93,7 +94,7 @@ void NewPage(LaserJet& p) {
 }
 
 bool PageStarted(const LaserJet& p) {
-  return p.doc.pages.size() > p.fill.page;
+  return PageMade(p.fill, p.fill.page);
 }
 
 void LineFeed(LaserJet& p) {
@@ -224,7 +225,8 @@ size_t Command(LaserJet& p, std::string_view job, size_t at) {
 // The outlines of one row of labels: lines [first, last] of the column lines, the gaps above
 // and below shared with the rows beside it; a row alone on its page takes the share (pad) of
 // the row before, so that its labels are as the others are.
-void AddRow(LaserJet& p, size_t first, size_t last, double& pad) {
+void AddRow(LaserJet& p, size_t first, size_t last, Page& sheet) {
+  double& pad = p.pad;
   const std::vector<ColumnLine>& lines = p.column_lines;
   std::vector<double> columns;
   for (size_t k = first; k <= last; ++k)
@@ -239,7 +241,6 @@ void AddRow(LaserJet& p, size_t first, size_t last, double& pad) {
     pad = std::clamp((lines[last + 1].y - bottom) / 2, 0.0, 0.5);
   else if (first > 0 && lines[first - 1].page == page)
     pad = std::clamp((top - (lines[first - 1].y + lines[first - 1].height)) / 2, 0.0, 0.5);
-  Page& sheet = p.doc.pages[page];
   for (size_t k = 0; k < columns.size(); ++k) {
     const double width = k + 1 < columns.size() ? columns[k + 1] - columns[k]
                          : k > 0                ? columns[k] - columns[k - 1]
@@ -249,25 +250,31 @@ void AddRow(LaserJet& p, size_t first, size_t last, double& pad) {
   }
 }
 
-// Rows of labels are the runs of column lines that follow one another line by line.
-void AddOutlines(LaserJet& p) {
-  const std::vector<ColumnLine>& lines = p.column_lines;
-  double pad = 0;
-  for (size_t first = 0; first < lines.size();) {
+// The outlines of a page the printer has left, from its column lines, which it then lets go
+// of: rows of labels are the runs of column lines that follow one another line by line.
+void AddOutlines(LaserJet& p, size_t number, Page& sheet) {
+  std::vector<ColumnLine>& lines = p.column_lines;
+  size_t end = 0;
+  while (end < lines.size() && lines[end].page <= number) ++end;
+  for (size_t first = 0; first < end;) {
     size_t last = first;
-    while (last + 1 < lines.size() && lines[last + 1].page == lines[first].page &&
+    while (last + 1 < end && lines[last + 1].page == lines[first].page &&
            std::abs(lines[last + 1].y - lines[last].y - lines[last].height) < 1e-6)
       ++last;
-    if (lines[first].page < p.doc.pages.size()) AddRow(p, first, last, pad);
+    if (lines[first].page == number) AddRow(p, first, last, sheet);
     first = last + 1;
   }
+  lines.erase(lines.begin(), lines.begin() + long(end));
 }
 
 }  // namespace
 
-Document ReadLaserJet(std::string_view job, const std::optional<Paper>& paper) {
+Document ReadLaserJet(std::string_view job, const std::optional<Paper>& paper,
+                      const PageSink* sink) {
   LaserJet p;
   p.doc.set = CommandSet::kLaserJet;
+  p.fill.sink = sink;
+  p.fill.finish = [&p](size_t number, Page& page) { AddOutlines(p, number, page); };
   if (paper) {
     p.paper = paper->id;
     p.paper_width = paper->width;
@@ -317,7 +324,6 @@ Document ReadLaserJet(std::string_view job, const std::optional<Paper>& paper) {
   }
   EndLine(p);
   FinishPages(p.fill);
-  AddOutlines(p);
   return std::move(p.doc);
 }
 

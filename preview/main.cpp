@@ -1,5 +1,8 @@
 // qvtpreview: a print job drawn as the printer would put it on paper, or onto the label sheet
 // the user bought, as a text dump, one PDF or a PNG image per page.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +69,11 @@ bool ReadInput(const std::string& name, std::string& job, std::string& error) {
     error = shown + ": " + Reason(errno);
     return false;
   }
+  // A file's size known, the job is read into room of its own size, not grown (and copied)
+  // as it comes.
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode))
+    job.reserve(std::min(size_t(st.st_size), kMaxJob) + 1);
   char buffer[65536];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && job.size() <= kMaxJob)
@@ -111,30 +119,61 @@ bool FindMedia(const std::string& sheet_name, const std::string& paper_name,
   return true;
 }
 
-// The PDF document, or the PNG image of each page, written to their files.
-bool Draw(const preview::Document& doc, bool pdf, const std::string& target, std::string& error) {
-  std::string bytes;
-  if (pdf) {
-    if (preview::DrawPdf(doc, bytes))
-      return target == "-" ? WriteStdout(bytes, error) : preview::WriteOutput(target, bytes, error);
-    error = target + ": the pages could not be drawn";
-    return false;
+enum class Output { kNone, kText, kPdf, kPng };
+
+// Where the pages go, one at a time as the job is read: the text dump to standard output, one
+// PDF document written to its file at the end, or each page's PNG image to its own file. The
+// first failure ends the drawing; the pages after it are passed over.
+class Drawing {
+ public:
+  Drawing(Output output, const std::string& target, size_t pages, preview::CommandSet set,
+          bool outlines)
+      : output_(output), target_(target), pages_(pages), set_(set), outlines_(outlines) {
+    if (output == Output::kPdf) pdf_.emplace(bytes_);
   }
-  // The page images go beside the prefix, which a device's name cannot be.
-  if (preview::IsDevice(target)) {
-    error = target + ": a device, not a name for the page images";
-    return false;
-  }
-  for (size_t p = 0; p < doc.pages.size(); ++p) {
-    const std::string name = target + "-" + std::to_string(p + 1) + ".png";
-    if (!preview::DrawPng(doc.pages[p], kPngDpi, bytes)) {
-      error = name + ": the page could not be drawn";
-      return false;
+
+  void Add(preview::Page& page) {
+    if (!error_.empty()) return;
+    ++number_;
+    if (output_ == Output::kText) {
+      WriteStdout(preview::DumpPage(page, number_, pages_, set_), error_);
+      return;
     }
-    if (!preview::WriteOutput(name, bytes, error)) return false;
+    if (!outlines_) page.labels.clear();
+    if (pdf_) {
+      pdf_->Add(page);
+      return;
+    }
+    const std::string name = target_ + "-" + std::to_string(number_) + ".png";
+    if (!preview::DrawPng(page, kPngDpi, bytes_))
+      error_ = name + ": the page could not be drawn";
+    else
+      preview::WriteOutput(name, bytes_, error_);
   }
-  return true;
-}
+
+  // Whether every page went where it should; else the error line's text.
+  bool Finish(std::string& error) {
+    if (pdf_ && error_.empty()) {
+      if (!pdf_->Finish())
+        error_ = target_ + ": the pages could not be drawn";
+      else if (target_ == "-")
+        WriteStdout(bytes_, error_);
+      else
+        preview::WriteOutput(target_, bytes_, error_);
+    }
+    error = error_;
+    return error_.empty();
+  }
+
+ private:
+  Output output_;
+  std::string target_;
+  size_t pages_, number_ = 0;
+  preview::CommandSet set_;
+  bool outlines_;
+  std::string bytes_, error_;
+  std::optional<preview::PdfDrawing> pdf_;
+};
 
 }  // namespace
 
@@ -143,7 +182,7 @@ int main(int argc, char** argv) {
   if (auto code = pc::AnswerHelpOrVersion(argc, argv, "qvt-preview", kUsage)) return *code;
   if (auto code = preview::AnswerSheetQuestion(args)) return *code;
 
-  enum class Output { kNone, kText, kPdf, kPng } output = Output::kNone;
+  Output output = Output::kNone;
   bool set_given = false;
   preview::CommandSet set = preview::CommandSet::kEpson;
   std::string target, job_name, sheet_name, paper_name;
@@ -185,22 +224,57 @@ int main(int argc, char** argv) {
   if (!FindMedia(sheet_name, paper_name, sheet, paper, error)) return Fail(error);
   if (!ReadInput(job_name, job, error)) return Fail(error);
   if (!set_given) set = preview::TellCommandSet(job);
-  preview::Document doc = preview::ReadJob(job, set, sheet ? WithoutEdges(paper) : paper);
-  if (sheet && doc.error.empty()) doc = preview::PlaceOnSheet(doc, *sheet);
+  const preview::Paper reading = sheet ? WithoutEdges(paper) : paper;
+
+  // The job is read so that no more than a page of it is held. A PDF without a sheet is drawn
+  // in one reading and written only when that ended well; else the job is read twice: first to
+  // count its pages (the dump's headers tell them; a runaway job makes no image) and measure
+  // its labels for the sheet, keeping none, then to draw each page as it is finished.
+  std::optional<preview::SheetPlacer> placer;
+  if (sheet) placer.emplace(*sheet);
+  size_t pages = 0;
+  const preview::PageSink count = [&](preview::Page& page) {
+    if (placer)
+      placer->Measure(page);
+    else
+      ++pages;
+  };
+  std::optional<Drawing> drawing;
+  const preview::PageSink draw = [&](preview::Page& page) { drawing->Add(page); };
+  const preview::PageSink place = [&](preview::Page& page) { placer->Place(page, draw); };
+  const bool one_reading = output == Output::kPdf && !placer;
+  if (one_reading) drawing.emplace(output, target, 0, set, outlines);
+  preview::Document doc = preview::ReadJob(job, set, reading, one_reading ? &draw : &count);
+  if (placer && doc.error.empty()) {
+    pages = placer->Sheets();
+    doc.outside = placer->Outside();
+    doc.error = placer->Error();
+  }
+  // Ends the drawing, whose cairo objects must be gone before the fonts are let go of.
+  auto end_drawing = [&] {
+    drawing.reset();
+    if (output != Output::kText) preview::ReleaseFonts();
+  };
   const std::string shown = job_name.empty() || job_name == "-" ? "standard input" : job_name;
-  if (!doc.error.empty()) return Fail(shown + ": " + doc.error);
+  if (!doc.error.empty()) {
+    end_drawing();
+    return Fail(shown + ": " + doc.error);
+  }
   if (doc.unknown > 0)
     std::fprintf(stderr, "qvt-preview: %ld unknown printer commands skipped\n", doc.unknown);
   if (doc.outside > 0)
     std::fprintf(stderr, "qvt-preview: %ld characters outside the job's labels left out\n",
                  doc.outside);
 
-  if (output == Output::kText) {
-    return WriteStdout(preview::TextDump(doc), error) ? 0 : Fail(error);
+  // The page images go beside the prefix, which a device's name cannot be.
+  if (output == Output::kPng && preview::IsDevice(target))
+    return Fail(target + ": a device, not a name for the page images");
+  if (!one_reading) {
+    drawing.emplace(output, target, pages, set, outlines);
+    preview::ReadJob(job, set, reading, placer ? &place : &draw);
+    if (placer) placer->Finish(draw);
   }
-  if (!outlines)
-    for (preview::Page& page : doc.pages) page.labels.clear();
-  const bool drawn = Draw(doc, output == Output::kPdf, target, error);
-  preview::ReleaseFonts();
+  const bool drawn = drawing->Finish(error);
+  end_drawing();
   return drawn ? 0 : Fail(error);
 }

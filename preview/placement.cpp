@@ -15,9 +15,7 @@ namespace {
 // One label of the job: its text, from the top left corner of its outline.
 using Label = std::vector<TextRun>;
 
-struct Box {
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
+using Box = SheetPlacer::Box;
 
 // The outline a point of the page is in: of the labels of its row, the last one that starts
 // left of it, so that text running on past its label's right edge stays with that label.
@@ -42,48 +40,39 @@ void AddPiece(Label& label, const TextRun& run, size_t begin, size_t end, const 
                    run.text.substr(begin, end - begin)});
 }
 
-// The job's labels in the order they were printed; each character goes with the label its
-// cell's middle is in, so a run across labels is split between them.
-std::vector<Label> TakeLabels(const Document& job, long& outside) {
-  std::vector<Label> labels;
-  for (const Page& page : job.pages) {
-    const size_t first = labels.size();
-    labels.resize(first + page.labels.size());
-    for (const TextRun& run : page.runs) {
-      const double middle = run.y + run.style.line / 2;
-      auto outline = [&](size_t k) {
-        return OutlineAt(page, run.x + (double(k) + 0.5) * run.style.advance, middle);
-      };
-      for (size_t k = 0; k < run.text.size();) {
-        const LabelOutline* o = outline(k);
-        size_t end = k + 1;
-        while (end < run.text.size() && outline(end) == o) ++end;
-        if (o == nullptr)
-          outside += Printed(std::u32string_view(run.text).substr(k, end - k));
-        else
-          AddPiece(labels[first + size_t(o - page.labels.data())], run, k, end, *o);
-        k = end;
-      }
+// A page's labels, one to each of its outlines; each character goes with the label its cell's
+// middle is in, so a run across labels is split between them.
+std::vector<Label> TakeLabels(const Page& page, long& outside) {
+  std::vector<Label> labels(page.labels.size());
+  for (const TextRun& run : page.runs) {
+    const double middle = run.y + run.style.line / 2;
+    auto outline = [&](size_t k) {
+      return OutlineAt(page, run.x + (double(k) + 0.5) * run.style.advance, middle);
+    };
+    for (size_t k = 0; k < run.text.size();) {
+      const LabelOutline* o = outline(k);
+      size_t end = k + 1;
+      while (end < run.text.size() && outline(end) == o) ++end;
+      if (o == nullptr)
+        outside += Printed(std::u32string_view(run.text).substr(k, end - k));
+      else
+        AddPiece(labels[size_t(o - page.labels.data())], run, k, end, *o);
+      k = end;
     }
   }
-  while (!labels.empty() && labels.back().empty()) labels.pop_back();
   return labels;
 }
 
-// What the text of all labels takes, each from its own outline's corner.
-Box Extent(const std::vector<Label>& labels) {
-  Box box;
-  bool first = true;
-  for (const Label& label : labels)
-    for (const TextRun& run : label) {
-      const Box b = {run.x, run.y, run.x + double(run.text.size()) * run.style.advance,
-                     run.y + run.style.line};
-      if (first) box = b;
-      box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
-             std::max(box.bottom, b.bottom)};
-      first = false;
-    }
-  return box;
+// The box widened to take in what a label's text takes, from its own outline's corner.
+void Widen(Box& box, bool& empty, const Label& label) {
+  for (const TextRun& run : label) {
+    const Box b = {run.x, run.y, run.x + double(run.text.size()) * run.style.advance,
+                   run.y + run.style.line};
+    if (empty) box = b;
+    box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+           std::max(box.bottom, b.bottom)};
+    empty = false;
+  }
 }
 
 // Where a cell's text may stand: inside its markup margin, and inside the curve of a rounded
@@ -113,53 +102,91 @@ std::vector<LabelOutline> Cells(const Sheet& sheet) {
 
 }  // namespace
 
+SheetPlacer::SheetPlacer(const Sheet& sheet) : sheet_(sheet) {
+  blank_.paper = sheet.brand + " " + sheet.part + " on " +
+                 PaperName(sheet.paper.id, sheet.paper.width, sheet.paper.height);
+  blank_.width = sheet.paper.width;
+  blank_.height = sheet.paper.height;
+  blank_.labels = Cells(sheet);
+  blank_.sheet = true;
+}
+
+void SheetPlacer::Measure(const Page& page) {
+  for (const Label& label : TakeLabels(page, outside_)) {
+    ++seen_;
+    if (label.empty()) continue;
+    labels_ = seen_;
+    Widen(extent_, empty_, label);
+    if (sheet_.cells.empty())  // a sheet of no labels takes none of them
+      for (const TextRun& run : label) outside_ += Printed(run.text);
+  }
+}
+
+size_t SheetPlacer::Sheets() const {
+  const size_t per_sheet = sheet_.cells.size();
+  return per_sheet == 0 ? 1 : std::max<size_t>(1, (labels_ + per_sheet - 1) / per_sheet);
+}
+
+std::string SheetPlacer::Error() const {
+  return Sheets() > kMaxPages ? "the labels fill more than " + std::to_string(kMaxPages) + " sheets"
+                              : "";
+}
+
+void SheetPlacer::Place(const Page& page, const PageSink& sink) {
+  const size_t per_sheet = sheet_.cells.size();
+  if (per_sheet == 0) return;
+  if (placed_ == 0) {
+    // One size for all labels: the printer's, or smaller where the largest would not fit.
+    const Box area = TextArea(sheet_, sheet_.cells.front());
+    const double width = extent_.right - extent_.left, height = extent_.bottom - extent_.top;
+    if (width > 0) scale_ = std::min(scale_, (area.right - area.left) / width);
+    if (height > 0) scale_ = std::min(scale_, (area.bottom - area.top) / height);
+    current_ = blank_;
+  }
+  long outside = 0;  // counted when measured
+  for (const Label& label : TakeLabels(page, outside)) {
+    if (placed_ >= labels_) return;  // the rest of the stock
+    if (placed_ > 0 && placed_ % per_sheet == 0) HandOn(sink);
+    const Box cell = TextArea(sheet_, sheet_.cells[placed_ % per_sheet]);
+    for (const TextRun& run : label) {
+      TextRun placed = run;
+      placed.x = cell.left + (run.x - extent_.left) * scale_;
+      placed.y = cell.top + (run.y - extent_.top) * scale_;
+      placed.style.advance *= scale_;
+      placed.style.line *= scale_;
+      placed.style.points *= scale_;
+      current_.runs.push_back(std::move(placed));
+    }
+    ++placed_;
+  }
+}
+
+void SheetPlacer::Finish(const PageSink& sink) {
+  if (handed_ == 0 && placed_ == 0) current_ = blank_;
+  if (handed_ < Sheets()) HandOn(sink);
+}
+
+void SheetPlacer::HandOn(const PageSink& sink) {
+  sink(current_);
+  ++handed_;
+  current_ = blank_;
+}
+
 Document PlaceOnSheet(const Document& job, const Sheet& sheet) {
+  SheetPlacer placer(sheet);
+  for (const Page& page : job.pages) placer.Measure(page);
   Document doc;
   doc.set = job.set;
   doc.unknown = job.unknown;
   doc.error = job.error;
-  const std::vector<Label> labels = TakeLabels(job, doc.outside);
-
-  Page blank;
-  blank.paper = sheet.brand + " " + sheet.part + " on " +
-                PaperName(sheet.paper.id, sheet.paper.width, sheet.paper.height);
-  blank.width = sheet.paper.width;
-  blank.height = sheet.paper.height;
-  blank.labels = Cells(sheet);
-  blank.sheet = true;
-  const size_t per_sheet = sheet.cells.size();
-  const size_t sheets =
-      per_sheet == 0 ? 1 : std::max<size_t>(1, (labels.size() + per_sheet - 1) / per_sheet);
-  if (sheets > kMaxPages) {
-    doc.error = "the labels fill more than " + std::to_string(kMaxPages) + " sheets";
+  doc.outside = placer.Outside();
+  if (!placer.Error().empty()) {
+    doc.error = placer.Error();
     return doc;
   }
-  doc.pages.assign(sheets, blank);
-  if (per_sheet == 0) {  // a sheet of no labels takes none of them
-    for (const Label& label : labels)
-      for (const TextRun& run : label) doc.outside += Printed(run.text);
-    return doc;
-  }
-
-  // One size for all labels: the printer's, or smaller where the largest would not fit.
-  const Box extent = Extent(labels), area = TextArea(sheet, sheet.cells.front());
-  const double width = extent.right - extent.left, height = extent.bottom - extent.top;
-  double scale = 1;
-  if (width > 0) scale = std::min(scale, (area.right - area.left) / width);
-  if (height > 0) scale = std::min(scale, (area.bottom - area.top) / height);
-  for (size_t n = 0; n < labels.size(); ++n) {
-    Page& page = doc.pages[n / per_sheet];
-    const Box cell = TextArea(sheet, sheet.cells[n % per_sheet]);
-    for (const TextRun& run : labels[n]) {
-      TextRun placed = run;
-      placed.x = cell.left + (run.x - extent.left) * scale;
-      placed.y = cell.top + (run.y - extent.top) * scale;
-      placed.style.advance *= scale;
-      placed.style.line *= scale;
-      placed.style.points *= scale;
-      page.runs.push_back(std::move(placed));
-    }
-  }
+  const PageSink keep = [&doc](Page& page) { doc.pages.push_back(std::move(page)); };
+  for (const Page& page : job.pages) placer.Place(page, keep);
+  placer.Finish(keep);
   return doc;
 }
 

@@ -8,14 +8,36 @@
 
 namespace preview {
 
+namespace {
+
+// The first page held, finished and handed on.
+void HandOn(Filler& f) {
+  Page& page = f.doc.pages.front();
+  if (f.finish) f.finish(f.handed, page);
+  (*f.sink)(page);
+  f.doc.pages.erase(f.doc.pages.begin());
+  ++f.handed;
+}
+
+}  // namespace
+
 Page* CurrentPage(Filler& f) {
   if (f.page >= kMaxPages) {
     if (f.doc.error.empty())
       f.doc.error = "the job fills more than " + std::to_string(kMaxPages) + " pages";
     return nullptr;
   }
-  while (f.doc.pages.size() <= f.page) f.doc.pages.push_back(f.blank);
-  return &f.doc.pages[f.page];
+  while (f.handed + f.doc.pages.size() <= f.page) {
+    // The pages held are all behind the printer now, and so is each blank one it passes.
+    if (f.sink != nullptr)
+      while (!f.doc.pages.empty()) HandOn(f);
+    f.doc.pages.push_back(f.blank);
+  }
+  return &f.doc.pages[f.page - f.handed];
+}
+
+bool PageMade(const Filler& f, size_t number) {
+  return f.handed + f.doc.pages.size() > number;
 }
 
 bool PutChar(Filler& f, char32_t ch, double x, double y, const TextStyle& style) {
@@ -39,7 +61,12 @@ bool PutChar(Filler& f, char32_t ch, double x, double y, const TextStyle& style)
 }
 
 void FinishPages(Filler& f) {
-  if (f.doc.pages.empty()) f.doc.pages.push_back(f.blank);
+  if (f.handed == 0 && f.doc.pages.empty()) f.doc.pages.push_back(f.blank);
+  if (f.sink != nullptr) {
+    while (!f.doc.pages.empty()) HandOn(f);
+  } else if (f.finish) {
+    for (size_t p = 0; p < f.doc.pages.size(); ++p) f.finish(p, f.doc.pages[p]);
+  }
 }
 
 namespace {

@@ -69,18 +69,21 @@ void AppendCells(std::string& out, const Page& page) {
 
 }  // namespace
 
+std::string DumpPage(const Page& page, size_t number, size_t count, CommandSet set) {
+  std::string out = "--- page " + std::to_string(number) + " of " + std::to_string(count) + ": " +
+                    (set == CommandSet::kLaserJet ? "LaserJet" : "Epson") + ", " + page.paper +
+                    " ---\n";
+  if (page.sheet)
+    AppendCells(out, page);
+  else
+    Append(out, Grid(page.runs, page.grid_left, page.grid_top, page.column, page.line));
+  return out;
+}
+
 std::string TextDump(const Document& doc) {
   std::string out;
-  const char* set = doc.set == CommandSet::kLaserJet ? "LaserJet" : "Epson";
-  for (size_t p = 0; p < doc.pages.size(); ++p) {
-    const Page& page = doc.pages[p];
-    out += "--- page " + std::to_string(p + 1) + " of " + std::to_string(doc.pages.size()) + ": " +
-           set + ", " + page.paper + " ---\n";
-    if (page.sheet)
-      AppendCells(out, page);
-    else
-      Append(out, Grid(page.runs, page.grid_left, page.grid_top, page.column, page.line));
-  }
+  for (size_t p = 0; p < doc.pages.size(); ++p)
+    out += DumpPage(doc.pages[p], p + 1, doc.pages.size(), doc.set);
   return out;
 }
 

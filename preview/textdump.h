@@ -15,5 +15,7 @@ namespace preview {
 // "-- cell N --" (N its place in the sheet's order of cells) and the label's lines from its
 // top left corner.
 std::string TextDump(const Document& doc);
+// One page of the dump: page number of count.
+std::string DumpPage(const Page& page, size_t number, size_t count, CommandSet set);
 
 }  // namespace preview

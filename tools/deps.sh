@@ -3,15 +3,15 @@
 # cairo and the DejaVu fonts draw the print preview and the README's screenshots; the preview
 # reads the label sheets of glabels-data with libxml2 and the system's paper with libpaper;
 # ippeveprinter (cups-ipp-utils) on a private D-Bus plays the office printer in the tests;
-# lintian checks the Debian package.
-# "tools/deps.sh bench" installs what the comparison benchmarks run besides: glabels, which
-# nothing else needs.
+# lintian checks the Debian package; libpng writes the preview's grey page images.
+# "tools/deps.sh bench" installs what the comparison benchmarks run besides, which nothing else
+# needs: glabels, and enscript and ghostscript (ps2pdf), the preview's text-to-PDF peer.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libinih-dev libvterm-dev
           libcups2-dev cups libncurses-dev tmux procps e2fsprogs clang libclang-rt-14-dev
-          libcairo2-dev fonts-dejavu-core poppler-utils man-db dpkg-dev file debootstrap
+          libcairo2-dev libpng-dev fonts-dejavu-core poppler-utils man-db dpkg-dev file debootstrap
           libxml2-dev libpaper-dev glabels-data cups-ipp-utils dbus-daemon lintian"
-[ "${1:-}" = bench ] && packages="glabels"
+[ "${1:-}" = bench ] && packages="glabels enscript ghostscript"
 need=""
 for pkg in $packages; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need="$need $pkg"

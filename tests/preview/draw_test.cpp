@@ -81,13 +81,19 @@ TEST_F(Drawing, AJobPastThePageLimitGivesNoPdf) {
   EXPECT_FALSE(JobToPdf("a" + std::string(preview::kMaxPages + 1, '\f') + "b", pdf));
 }
 
-// A PNG at 150 dots an inch: the size of the sheet, ink where the text stands, faint outlines
-// where the labels are, white elsewhere.
+// A PNG at 150 dots an inch: 8-bit grey, the size of the sheet, ink where the text stands,
+// faint outlines where the labels are, white elsewhere.
 TEST_F(Drawing, APngShowsTheTextAndTheLabelsOnAWhiteSheet) {
   const preview::Document doc =
       preview::ReadJob(g::kCurrentRecordThreeCopiesTwoAcross, preview::CommandSet::kEpson);
   std::string png;
   ASSERT_TRUE(preview::DrawPng(doc.pages[0], 150, png));
+  // The header's bit depth and colour type (0: grey), after the signature and IHDR's size,
+  // name, width and height.
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(int(png[24]), 8);
+  EXPECT_EQ(int(png[25]), 0);
   const std::string path = (dir / "page.png").string();
   std::ofstream(path, std::ios::binary) << png;
   cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());

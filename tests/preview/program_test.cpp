@@ -422,6 +422,37 @@ TEST_F(Program, OnANamedSheetEachLabelIsInItsCell) {
   }
 }
 
+// A job of many pages drawn as it is read: the dump of each page, numbered of the whole count,
+// as the reading of the whole job gives it, and on a sheet the hundred labels in five sheets
+// of 21, each sheet's cells from 1.
+TEST_F(Program, AJobOfManyPagesIsDumpedAsTheWholeReadingHasIt) {
+  const std::string job = Job("hundred.prn", g::kLaserJetHundredLabels);
+  preview::Paper letter;
+  std::string error;
+  ASSERT_TRUE(preview::FindPaper("letter", letter, error)) << error;
+  const Result pages = Run("--paper letter --text '" + job + "'");
+  EXPECT_EQ(pages.status, 0);
+  EXPECT_EQ(pages.out, preview::TextDump(preview::ReadJob(g::kLaserJetHundredLabels,
+                                                          preview::CommandSet::kLaserJet, letter)));
+  EXPECT_NE(pages.out.find("--- page 13 of 13: "), std::string::npos);
+
+  preview::Sheet sheet;
+  if (!preview::FindSheet("Avery L7160", sheet, error)) GTEST_SKIP() << error;
+  const Result sheets = Run("--text --sheet 'Avery L7160' '" + job + "'");
+  EXPECT_EQ(sheets.status, 0);
+  EXPECT_EQ(sheets.err, "");
+  std::vector<std::string> labels;
+  for (size_t at = 0; (at = sheets.out.find("-- cell ", at)) != std::string::npos; ++at)
+    labels.push_back(
+        sheets.out.substr(at, sheets.out.find('\n', sheets.out.find('\n', at) + 1) - at));
+  ASSERT_EQ(labels.size(), 100u);
+  EXPECT_EQ(labels[0], "-- cell 1 --\nL0");
+  EXPECT_EQ(labels[21], "-- cell 1 --\nL5");  // the second sheet's first: the 22nd label
+  EXPECT_EQ(labels[99], "-- cell 16 --\nL24");
+  EXPECT_NE(sheets.out.find("--- page 5 of 5: LaserJet, Avery L7160 on A4"), std::string::npos);
+  EXPECT_EQ(sheets.out.find("of 6"), std::string::npos);
+}
+
 // A LaserJet column the printer's paper would cut off (its third label starts at column 78 of
 // a portrait page) still lands whole in its cell of the sheet.
 TEST_F(Program, OnASheetALabelPastThePrintersPaperIsWhole) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "preview/reader.h"
+#include "preview/sheets.h"
 #include "preview/textdump.h"
 #include "tests/print_goldens.h"
 
@@ -357,6 +358,70 @@ TEST(Reader, LaserJetLabelOutlinesFromTheColumnsOfEachRow) {
   EXPECT_NEAR(labels[0].height, 8.0 / 6, 1e-9);
   EXPECT_NEAR(labels[0].y, 0.5 - 1.0 / 6, 1e-9);
   EXPECT_NEAR(labels[4].y - labels[0].y, 8.0 / 6, 1e-9);
+}
+
+// LaserJet labels of six lines and two between, one across, eight rows to a page of text
+// length 64: a ninth label stands alone on the second page.
+std::string NineLaserJetLabels() {
+  std::string job = Esc("E") + Esc("&l0O") + Esc("(s10.00h12.0v") + Esc("&l64F");
+  for (int n = 0; n < 9; ++n) {
+    job += Esc("&a0L") + "L" + std::to_string(n) + Esc("9\r\n");
+    for (int line = 2; line <= 6; ++line) job += Esc("&a0L") + Esc("9\r\n");
+    job += "\r\n\r\n";
+  }
+  return job;
+}
+
+// Read page by page, a job gives the pages of its whole reading, in order and finished (their
+// outlines, a row alone on its page sized as the rows before), and the reader keeps none.
+TEST(Reader, ASinkIsHandedEachPageAsTheWholeReadingHasIt) {
+  std::string rows;
+  for (int n = 0; n < 30; ++n)
+    rows += g::kCurrentRecordThreeCopiesTwoAcross.substr(g::kEpsonSetup.size());
+  const std::pair<const char*, std::string> cases[] = {
+      {"epson, three sheets", g::kEpsonSetup + rows},
+      {"laserjet, thirteen pages", g::kLaserJetHundredLabels},
+      {"laserjet, a row alone", NineLaserJetLabels()},
+      {"laserjet, a blank page between", kLaserJetReset + "a\f\fb"},
+      {"nothing", ""},
+  };
+  for (const auto& [name, job] : cases) {
+    const CommandSet set = preview::TellCommandSet(job);
+    const preview::Document whole = preview::ReadJob(job, set);
+    std::vector<preview::Page> handed;
+    const preview::PageSink sink = [&](preview::Page& page) { handed.push_back(page); };
+    const preview::Document doc = preview::ReadJob(job, set, {}, &sink);
+    EXPECT_TRUE(doc.pages.empty()) << name;
+    ASSERT_EQ(handed.size(), whole.pages.size()) << name;
+    for (size_t p = 0; p < handed.size(); ++p) {
+      EXPECT_EQ(preview::DumpPage(handed[p], p + 1, 1, set),
+                preview::DumpPage(whole.pages[p], p + 1, 1, set))
+          << name << " page " << p + 1;
+      EXPECT_EQ(handed[p].labels, whole.pages[p].labels) << name << " page " << p + 1;
+      EXPECT_EQ(handed[p].paper, whole.pages[p].paper) << name << " page " << p + 1;
+    }
+  }
+  // A page goes on as soon as the printer is past it, and so do the blank ones it passed.
+  preview::Document held;
+  preview::Filler fill(held);
+  std::vector<preview::Page> handed;
+  const preview::PageSink sink = [&](preview::Page& page) { handed.push_back(page); };
+  fill.sink = &sink;
+  ASSERT_TRUE(preview::PutChar(fill, U'a', 1, 1, {}));
+  fill.page = 3;
+  ASSERT_TRUE(preview::PutChar(fill, U'b', 1, 1, {}));
+  ASSERT_EQ(handed.size(), 3u);
+  EXPECT_EQ(handed[0].runs.size(), 1u);
+  EXPECT_TRUE(handed[2].runs.empty());
+  EXPECT_EQ(held.pages.size(), 1u);
+  preview::FinishPages(fill);
+  EXPECT_EQ(handed.size(), 4u);
+  EXPECT_TRUE(held.pages.empty());
+  // The lone row's labels are as high as the others: the gaps' share of the page before.
+  const preview::Document nine = preview::ReadJob(NineLaserJetLabels(), CommandSet::kLaserJet);
+  ASSERT_EQ(nine.pages.size(), 2u);
+  ASSERT_EQ(nine.pages[1].labels.size(), 1u);
+  EXPECT_NEAR(nine.pages[1].labels[0].height, nine.pages[0].labels[0].height, 1e-9);
 }
 
 // Paper fed without end is an error, not an allocation: pages are made for what is printed,
