@@ -1,5 +1,6 @@
-// Wake-ups and processor time while idle at the main menu: QVT against an ncurses program
-// showing the same screen and waiting for a key. Both sit side by side for the same seconds.
+// Wake-ups, processor time and resident memory while idle at the main menu: QVT against an
+// ncurses program showing the same screen and waiting for a key. Both sit side by side for the
+// same seconds.
 //
 //   idle_vs_ncurses [SECONDS]     (default 30)
 #include <unistd.h>
@@ -18,6 +19,14 @@ namespace {
 long CpuTicks(pid_t pid) {
   std::vector<std::string> fields = termtest::StatFields(pid);
   return fields.size() < 13 ? -1 : std::stol(fields[14 - 3]) + std::stol(fields[15 - 3]);
+}
+
+// The resident set in kilobytes: VmRSS of /proc/<pid>/status.
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
 }
 
 }  // namespace
@@ -56,6 +65,7 @@ int main(int argc, char** argv) {
   peer_switches = termtest::ContextSwitches(peer.pid) - peer_switches;
   qvt_ticks = CpuTicks(qvt.pid) - qvt_ticks;
   peer_ticks = CpuTicks(peer.pid) - peer_ticks;
+  const long qvt_kb = ResidentKb(qvt.pid), peer_kb = ResidentKb(peer.pid);
   peer.Send("q");
   peer.Stop();
   qvt.Stop();
@@ -75,5 +85,6 @@ int main(int argc, char** argv) {
   row("wake-ups per second", double(qvt_switches) / seconds, double(peer_switches) / seconds,
       "%.2f", "/s");
   row("processor time, clock ticks", double(qvt_ticks), double(peer_ticks), "%.0f", "ticks");
+  row("resident memory", double(qvt_kb), double(peer_kb), "%.0f", "kB");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -38,8 +39,9 @@ struct OpenFile {
   int fd = -1;
   int64_t position = 0;
   // Read ahead: buffer_length bytes of the file from buffer_start; the next read-ahead is of
-  // read_ahead bytes.
-  std::vector<char> buffer;
+  // read_ahead bytes. Left uninitialised: zeroing 64 KB at each open touched every page of it,
+  // most of which a small file never reads into.
+  std::unique_ptr<char[]> buffer;
   int64_t buffer_start = 0;
   size_t buffer_length = 0;
   size_t read_ahead = kBufferSize;
@@ -73,7 +75,7 @@ size_t Buffered(const OpenFile& f) {
 }
 
 const char* BufferAtPosition(const OpenFile& f) {
-  return f.buffer.data() + (f.position - f.buffer_start);
+  return f.buffer.get() + (f.position - f.buffer_start);
 }
 
 // Reads ahead from the position unless that is buffered already; at the end of the file
@@ -88,7 +90,7 @@ int16_t Fill(OpenFile& f) {
     f.read_ahead = kJumpReadAhead;
   else if (f.buffer_length > 0)
     f.read_ahead = std::min(f.read_ahead * 2, kBufferSize);
-  ssize_t n = pread(f.fd, f.buffer.data(), f.read_ahead, f.position);
+  ssize_t n = pread(f.fd, f.buffer.get(), f.read_ahead, f.position);
   if (n < 0) return detail::CodeOfErrno(errno);
   f.buffer_start = f.position;
   f.buffer_length = size_t(n);
@@ -111,7 +113,7 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
   f.fd = open(r.path.c_str(), flags, 0666);
   if (f.fd < 0) return detail::CodeOfErrno(errno);
   if (mode == Mode::Append) f.position = lseek(f.fd, 0, SEEK_END);
-  if (Reads(mode)) f.buffer.resize(kBufferSize);
+  if (Reads(mode)) f.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   return kErrNone;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/cups_library.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/hangup.h"
@@ -133,6 +134,14 @@ int RunProgram(const ProgramInfo& info, int argc, char** argv, const std::functi
     std::fprintf(stderr, "%s: %s\n", info.file.c_str(), why.c_str());
     return 1;
   }
+  // A CUPS queue without its library reads off line and keeps its jobs held, which is said
+  // once, before the screen is taken. Only a profile that names a queue loads the library.
+  for (int port = 0; port < 2; ++port)
+    if (Machine().lpt[port].target.rfind("cups:", 0) == 0 && printer::Cups() == nullptr) {
+      std::fprintf(stderr, "%s: the CUPS queue of LPT%d stays off line, its jobs held: %s\n",
+                   info.file.c_str(), port + 1, printer::CupsLibraryError().c_str());
+      break;
+    }
   // Jobs an earlier program of the PC could not hand over are waiting for any that starts.
   printer::CupsHandOverHeld();
   if (info.needs_screen) {

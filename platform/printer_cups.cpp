@@ -1,4 +1,5 @@
-// Printer ports on CUPS queues: the queue's state, cached for a second, and raw jobs.
+// Printer ports on CUPS queues: the queue's state, cached for a second, and raw jobs. Without
+// the library (cups_library.h) a queue reads off line and its jobs are held.
 //
 // A job the server does not take at its end is held on disk (printer_held.h) and handed over
 // by whichever program of the PC looks next, the port's own status looks included. No held job
@@ -16,11 +17,10 @@
 // lost) would go again: that is the one way left to print a held job twice.
 #include "platform/printer_cups.h"
 
-#include <cups/cups.h>
-
 #include <chrono>
 #include <map>
 
+#include "platform/cups_library.h"
 #include "platform/printer_held.h"
 #include "platform/printer_pdf.h"
 #include "platform/printer_targets.h"
@@ -49,35 +49,41 @@ void (*g_after_hand_over)() = nullptr;
 // or that cannot be known (the server may have taken it and its answer been lost).
 enum class Handed { Taken, NotTaken, Unknown };
 
-bool Option(const cups_dest_t* dest, const char* name, const char* value) {
-  const char* v = cupsGetOption(name, dest->num_options, dest->options);
+bool Option(const CupsLibrary& cups, const cups_dest_t* dest, const char* name, const char* value) {
+  const char* v = cups.cupsGetOption(name, dest->num_options, dest->options);
   return v != nullptr && std::string(v) == value;
 }
 
 // A connection of its own for each question: one kept open would stay broken after the server
-// went away and came back.
+// went away and came back. None without the library.
 struct Connection {
-  Connection()
-      : http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                          kConnectMilliseconds, nullptr)) {
-    if (http != nullptr) httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
+  Connection() {
+    if (cups == nullptr) return;
+    http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                              cups->cupsEncryption(), 1, kConnectMilliseconds, nullptr);
+    if (http != nullptr) cups->httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
   }
-  ~Connection() { httpClose(http); }
+  ~Connection() {
+    if (http != nullptr) cups->httpClose(http);
+  }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
-  http_t* http;
+  const CupsLibrary* const cups = Cups();
+  http_t* http = nullptr;
 };
 
 bool AskReady(const std::string& name) {
   Connection c;
   if (c.http == nullptr) return false;
-  cups_dest_t* dest = cupsGetNamedDest(c.http, name.c_str(), nullptr);
+  const CupsLibrary& cups = *c.cups;
+  cups_dest_t* dest = cups.cupsGetNamedDest(c.http, name.c_str(), nullptr);
   if (dest == nullptr) return false;
 
   // IPP printer states: 3 idle, 4 processing, 5 stopped.
-  const bool ready = (Option(dest, "printer-state", "3") || Option(dest, "printer-state", "4")) &&
-                     Option(dest, "printer-is-accepting-jobs", "true");
-  cupsFreeDests(1, dest);
+  const bool ready =
+      (Option(cups, dest, "printer-state", "3") || Option(cups, dest, "printer-state", "4")) &&
+      Option(cups, dest, "printer-is-accepting-jobs", "true");
+  cups.cupsFreeDests(1, dest);
   return ready;
 }
 
@@ -87,31 +93,33 @@ bool AskReady(const std::string& name) {
 Handed Submit(const std::string& name, const held::Job& job, const std::string& bytes) {
   Connection c;
   if (c.http == nullptr) return Handed::NotTaken;
+  const CupsLibrary& cups = *c.cups;
   cups_option_t* options = nullptr;
-  const int count = cupsParseOptions(job.options.c_str(), 0, &options);
-  const int id = cupsCreateJob(c.http, name.c_str(), job.title.c_str(), count, options);
-  cupsFreeOptions(count, options);
+  const int count = cups.cupsParseOptions(job.options.c_str(), 0, &options);
+  const int id = cups.cupsCreateJob(c.http, name.c_str(), job.title.c_str(), count, options);
+  cups.cupsFreeOptions(count, options);
   if (id == 0) return Handed::NotTaken;
-  bool ok = cupsStartDocument(c.http, name.c_str(), id, "labels", job.format.c_str(), 1) ==
+  bool ok = cups.cupsStartDocument(c.http, name.c_str(), id, "labels", job.format.c_str(), 1) ==
             HTTP_STATUS_CONTINUE;
   if (ok) {
-    ok = cupsWriteRequestData(c.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    ok = cups.cupsWriteRequestData(c.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
     // Finished in any case: it reads the server's answer to the request.
-    ok = cupsFinishDocument(c.http, name.c_str()) == IPP_STATUS_OK && ok;
+    ok = cups.cupsFinishDocument(c.http, name.c_str()) == IPP_STATUS_OK && ok;
   }
   if (ok) return Handed::Taken;
   // The document may have arrived whole with its answer lost: only a cancelled job is sure
   // not to print.
-  return cupsCancelJob2(c.http, name.c_str(), id, 0) == IPP_STATUS_OK ? Handed::NotTaken
-                                                                      : Handed::Unknown;
+  return cups.cupsCancelJob2(c.http, name.c_str(), id, 0) == IPP_STATUS_OK ? Handed::NotTaken
+                                                                           : Handed::Unknown;
 }
 
 // What became of a job whose hand-over did not end, asked of the server by the job's name.
 Handed AskWhatBecameOf(const std::string& name, const held::Job& job) {
   Connection c;
   if (c.http == nullptr) return Handed::Unknown;
+  const CupsLibrary& cups = *c.cups;
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(c.http, &jobs, name.c_str(), 1, CUPS_WHICHJOBS_ALL);
+  const int count = cups.cupsGetJobs2(c.http, &jobs, name.c_str(), 1, CUPS_WHICHJOBS_ALL);
   if (count < 0) return Handed::Unknown;
   Handed handed = Handed::NotTaken;
   for (int i = 0; i < count; ++i) {
@@ -120,9 +128,9 @@ Handed AskWhatBecameOf(const std::string& name, const held::Job& job) {
     if (jobs[i].size > 0)
       handed = Handed::Taken;
     else if (jobs[i].state < IPP_JSTATE_CANCELED)
-      cupsCancelJob2(c.http, name.c_str(), jobs[i].id, 0);
+      cups.cupsCancelJob2(c.http, name.c_str(), jobs[i].id, 0);
   }
-  cupsFreeJobs(count, jobs);
+  cups.cupsFreeJobs(count, jobs);
   return handed;
 }
 

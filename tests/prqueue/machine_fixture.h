@@ -70,8 +70,10 @@ class QueueMachine : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Runs PRQUEUE.COM in C:\QVT with the arguments and returns what it writes.
-  std::string Prqueue(const std::vector<std::string>& args) {
+  // Runs PRQUEUE.COM in C:\QVT with the arguments and returns what it writes; in_child, when
+  // given, changes the child's world before it runs the program.
+  std::string Prqueue(const std::vector<std::string>& args,
+                      const std::function<void()>& in_child = {}) {
     int out[2];
     EXPECT_EQ(::pipe(out), 0);
     pid_t pid = ::fork();
@@ -80,6 +82,7 @@ class QueueMachine : public testing::Test {
       ::dup2(out[1], 2);
       ::close(out[0]);
       ::close(out[1]);
+      if (in_child) in_child();
       if (::chdir((home / "c/QVT").c_str()) != 0) ::_exit(126);
       ::setenv("QVT_HOME", home.c_str(), 1);
       ::setenv("QVT_MACHINE", (home / "machine.ini").c_str(), 1);
