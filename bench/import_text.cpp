@@ -75,7 +75,8 @@ void BM_Import(benchmark::State& state) {
     qvt::LabelDir = "C:\\QVT\\";
     qvt::LabelName = "KUNDEN";
     state.ResumeTiming();
-    if (qvt::ImportLabels("C:\\QVT\\KUNDEN.TXT") != 37) state.SkipWithError("import failed");
+    if (qvt::ImportLabels("C:\\QVT\\KUNDEN.TXT") != qvt::kMsgDone)
+      state.SkipWithError("import failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(m.text)));
   state.counters["labels"] = qvt::RecordCount;

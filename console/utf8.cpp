@@ -25,10 +25,17 @@ long NextCharacter(const std::string& text, size_t& i) {
   return ch;
 }
 
+// Where the run of ASCII bytes that begins at text[i] ends: those bytes are themselves in
+// both forms, and most of any text is such runs.
+size_t AsciiRunEnd(const std::string& text, size_t i) {
+  while (i < text.size() && uint8_t(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 int16_t IsUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();)
+  for (size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i))
     if (NextCharacter(text, i) < 0) return 0;
   return -1;
 }
@@ -37,10 +44,9 @@ std::string Utf8ToCp437(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    if (uint8_t(text[i]) < 0x80) {  // ASCII is itself, and most of any text
-      out += text[i++];
-      continue;
-    }
+    const size_t run_end = AsciiRunEnd(text, i);
+    out.append(text, i, run_end - i);
+    if ((i = run_end) == text.size()) break;
     const long ch = NextCharacter(text, i);
     const int code = ch < 0 ? -1 : pc::cp437::FromUnicode(char32_t(ch));
     out += code < 0 ? '?' : char(code);

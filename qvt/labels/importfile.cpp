@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "common/qualifyp.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/strings.h"
 #include "console/utf8.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
@@ -170,6 +171,31 @@ void ShowProgress(int16_t lines_read, int16_t n) {
   console::PutText(UiText[122] + CINT2STR(kBlankFill, n), 21, 24, AttrText);
 }
 
+// The progress figures, drawn at most once a clock tick: no eye sees them change faster, and
+// drawing them for every line took longer than reading it. The last figures are drawn when
+// the lines end, so the panel shows the same as if every line had drawn them.
+class Progress {
+ public:
+  void Show(int16_t lines_read, int16_t n) {
+    lines_read_ = lines_read;
+    n_ = n;
+    pending_ = true;
+    if (const int64_t now = pc::clock::Serial(); now != drawn_at_) {
+      drawn_at_ = now;
+      Finish();
+    }
+  }
+  void Finish() {
+    if (pending_) ShowProgress(lines_read_, n_);
+    pending_ = false;
+  }
+
+ private:
+  int64_t drawn_at_ = -1;
+  int16_t lines_read_ = 0, n_ = 0;
+  bool pending_ = false;
+};
+
 // Esc stops the import; any other key typed meanwhile is dropped.
 bool EscTyped() {
   return pc::kbd::PeekKey() >= 0 && (pc::kbd::ReadKey() & 0xFF) == kEsc;
@@ -184,6 +210,7 @@ bool CopyLabels(bool utf8, int16_t& n, bool& escaped) {
   Label label;
   bool collecting = false;
   int16_t lines_read = 1;
+  Progress progress;
   std::string line;
   while (written && n < kMaxRecords && !pc::dos::AtEnd(text) && !escaped) {
     escaped = EscTyped();
@@ -206,8 +233,9 @@ bool CopyLabels(bool utf8, int16_t& n, bool& escaped) {
       collecting = true;
       label = Label{KeyText(line), {}, 0};
     }
-    ShowProgress(lines_read, n);
+    progress.Show(lines_read, n);
   }
+  progress.Finish();
   // A ".@" line that ends the file begins a label without lines.
   if (written && collecting && n < kMaxRecords && !escaped) written = WriteLabel(label, n);
   return written;
