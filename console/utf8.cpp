@@ -1,6 +1,8 @@
 // UTF-8 text into code page 437, through the platform's table of the code page's glyphs.
 #include "console/utf8.h"
 
+#include <array>
+
 #include "platform/cp437.h"
 
 namespace console {
@@ -32,6 +34,18 @@ size_t AsciiRunEnd(const std::string& text, size_t i) {
   return i;
 }
 
+// The code-page-437 byte of a character; -1 when the code page has no form for it. The
+// letters of the languages the code page serves take two UTF-8 bytes, below U+0800: those
+// are looked up in a table made once rather than searched for at every character.
+int Cp437Code(char32_t ch) {
+  static const auto kBelow800 = [] {
+    std::array<int16_t, 0x800> codes{};
+    for (char32_t c = 0; c < codes.size(); ++c) codes[c] = int16_t(pc::cp437::FromUnicode(c));
+    return codes;
+  }();
+  return ch < kBelow800.size() ? kBelow800[ch] : pc::cp437::FromUnicode(ch);
+}
+
 }  // namespace
 
 int16_t IsUtf8(const std::string& text) {
@@ -48,7 +62,7 @@ std::string Utf8ToCp437(const std::string& text) {
     out.append(text, i, run_end - i);
     if ((i = run_end) == text.size()) break;
     const long ch = NextCharacter(text, i);
-    const int code = ch < 0 ? -1 : pc::cp437::FromUnicode(char32_t(ch));
+    const int code = ch < 0 ? -1 : Cp437Code(char32_t(ch));
     out += code < 0 ? '?' : char(code);
   }
   return out;

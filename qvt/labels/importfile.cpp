@@ -2,6 +2,7 @@
 // the rest of that line is its key and the lines after it are its text lines.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/qualifyp.h"
@@ -37,7 +38,7 @@ constexpr int16_t kMsgOtherFault = 16, kMsgNotFound = 29, kMsgWriteProtected = 3
                   kMsgLabelFileGiven = 46;
 constexpr int16_t kTextFileFlags =
     common::kCheckDrive | common::kNeedDirectory | common::kMustExist;
-const std::string kLabelStart = ".@";
+constexpr std::string_view kLabelStart = ".@";
 // What some editors write before the first character of a UTF-8 file: no part of the text.
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -57,7 +58,7 @@ void DrawPanel() {
 }
 
 bool StartsLabel(const std::string& line) {
-  return line.compare(0, kLabelStart.size(), kLabelStart) == 0;
+  return line.starts_with(kLabelStart);
 }
 
 // Asks for the text file until one that can be imported is named: its full name, or empty
