@@ -100,6 +100,7 @@ void BM_Cat(benchmark::State& state) {
   }
   posix_spawn_file_actions_destroy(&actions);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(m.text)));
+  state.counters["labels"] = kLabels;  // the labels in the file: one column for both
 }
 
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // The print run at full load: 300 marked labels of three lines, 99 copies each, four across,
 // Epson, straight to LPT1 on a spool target (a real directory), from the answer in the print
-// box to the last byte on the disk. Reports the labels and the bytes per second.
+// box to the last byte on the disk. Reports the labels and the bytes per second. Beside it,
+// Cat: `cat` started as a program of its own writing the same bytes into the same directory,
+// the peer of bench/print_vs_cat.sh.
 //
 //   build/bench/print_run [--benchmark_...]
 //
@@ -8,6 +10,9 @@
 // BENCH_PRINT_ACROSS change the run (300, 99, 4); BENCH_PRINT_KEEP names a file that gets the
 // bytes of the last run, for the benchmarks that draw them.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +32,8 @@
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/fields.h"
+
+extern char** environ;
 
 namespace {
 
@@ -99,23 +106,44 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-void PrintRun(benchmark::State& state) {
+fs::path Top(const char* name) {
   const char* where = std::getenv("BENCH_PRINT_DIR");
-  const fs::path top = fs::path(where ? where : fs::temp_directory_path().string()) /
-                       ("qvt-print-bench-" + std::to_string(getpid()));
+  return fs::path(where ? where : fs::temp_directory_path().string()) /
+         (name + std::to_string(getpid()));
+}
+
+// The print box: the marked labels, margin as stored, the copies, style as stored, across.
+void TypePrintBox() {
+  pc::Headless& keys = pc::UseHeadless();
+  keys.Pause(1).Type("m\r").Pause(1).Type("\r").Pause(1).Type(std::to_string(kCopies));
+  keys.Key(pc::keys::kCtrlEnter).Pause(1).Type("\r").Pause(1).Type(std::to_string(kAcross));
+  keys.Key(pc::keys::kCtrlEnter);
+}
+
+void PrintJob() {
+  qvt::PrintRun();
+  pc::printer::EndIdleJobs(true);  // the spool file closed, as at the end of the job
+}
+
+void SetCounters(benchmark::State& state, int64_t bytes) {
+  state.counters["labels"] = kLabels * kCopies;
+  state.counters["bytes"] = double(bytes);
+  state.counters["bytes_per_second"] =
+      benchmark::Counter(double(bytes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["labels_per_second"] =
+      benchmark::Counter(kLabels * kCopies, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void PrintRun(benchmark::State& state) {
+  const fs::path top = Top("qvt-print-bench-");
   const fs::path printed = Prepare(top);
   int64_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(printed);
-    // The print box: the marked labels, margin as stored, the copies, style as stored, across.
-    pc::Headless& keys = pc::UseHeadless();
-    keys.Pause(1).Type("m\r").Pause(1).Type("\r").Pause(1).Type(std::to_string(kCopies));
-    keys.Key(pc::keys::kCtrlEnter).Pause(1).Type("\r").Pause(1).Type(std::to_string(kAcross));
-    keys.Key(pc::keys::kCtrlEnter);
+    TypePrintBox();
     state.ResumeTiming();
-    qvt::PrintRun();
-    pc::printer::EndIdleJobs(true);  // the spool file closed, as at the end of the job
+    PrintJob();
     state.PauseTiming();
     const std::string out = Printed(printed);
     bytes = int64_t(out.size());
@@ -126,15 +154,44 @@ void PrintRun(benchmark::State& state) {
       std::ofstream(keep, std::ios::binary) << out;
     state.ResumeTiming();
   }
-  state.counters["labels"] = kLabels * kCopies;
-  state.counters["bytes"] = double(bytes);
-  state.counters["bytes_per_second"] =
-      benchmark::Counter(double(bytes), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["labels_per_second"] =
-      benchmark::Counter(kLabels * kCopies, benchmark::Counter::kIsIterationInvariantRate);
+  SetCounters(state, bytes);
   fs::remove_all(top);
 }
+
+// The bytes of one print run written by cat, from a file beside the spool directory to a job
+// file in it.
+void Cat(benchmark::State& state) {
+  const fs::path top = Top("qvt-print-cat-");
+  const fs::path printed = Prepare(top);
+  TypePrintBox();
+  PrintJob();
+  const std::string job = (top / "job.prn").string(), out = (printed / "JOB00001.PRN").string();
+  std::ofstream(job, std::ios::binary) << Printed(printed);
+  const int64_t bytes = int64_t(fs::file_size(job));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char cat[] = "cat";
+  std::string source = job;
+  char* argv[] = {cat, source.data(), nullptr};
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(printed);
+    fs::create_directories(printed);
+    state.ResumeTiming();
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) != 0 ||
+        waitpid(child, &status, 0) != child || status != 0)
+      state.SkipWithError("cat failed");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  SetCounters(state, bytes);
+  fs::remove_all(top);
+}
+
 BENCHMARK(PrintRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

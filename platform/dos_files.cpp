@@ -182,6 +182,21 @@ int64_t HostLength(const OpenFile& f) {
   return f.gathered.empty() ? int64_t(st.st_size) : std::max(int64_t(st.st_size), f.position);
 }
 
+// The first CR or LF in [from, to), else to. The library's memchr, once for each, outruns a
+// look at every byte; it looks a window at a time so that a file whose lines end in CR alone
+// is not searched to its end for an LF at every line.
+const char* LineEnd(const char* from, const char* to) {
+  constexpr size_t kWindow = 256;
+  for (const char* at = from; at < to; at += kWindow) {
+    const size_t length = std::min(kWindow, size_t(to - at));
+    const void* lf = std::memchr(at, '\n', length);
+    const size_t before_lf = lf ? size_t(static_cast<const char*>(lf) - at) : length;
+    if (const void* cr = std::memchr(at, '\r', before_lf)) return static_cast<const char*>(cr);
+    if (lf) return static_cast<const char*>(lf);
+  }
+  return to;
+}
+
 }  // namespace
 
 namespace detail {
@@ -303,7 +318,7 @@ bool ReadLine(Handle h, std::string& line) {
         if (*at == '\n') ++f->position;
         break;
       }
-      const char* end = std::find_if(at, at + have, [](char c) { return c == '\r' || c == '\n'; });
+      const char* end = LineEnd(at, at + have);
       size_t length = size_t(end - at);
       line.append(at, std::min(length, kLongestLine - line.size()));
       f->position += int64_t(length);

@@ -73,25 +73,40 @@ uint8_t Status(int port) {
   return TargetStatus(p->target);
 }
 
-uint8_t PrintChar(int port, uint8_t byte) {
+int32_t PrintString(int port, const uint8_t* bytes, int32_t count, uint8_t& status) {
   Port* p = Installed(port);
+  status = 0;
   if (!p) return 0;
   // Bytes after a long pause start a new job, whether or not anyone ended the last one.
   if (p->in_job && IdleLongEnough(*p)) EndJob(*p);
-  uint8_t status = TargetStatus(p->target);
+  status = TargetStatus(p->target);
   // The BIOS waits for a busy printer until the time-out runs out; here it runs out at once.
-  if (!(status & kNotBusy)) return status | kTimeout;
+  if (!(status & kNotBusy)) {
+    status |= kTimeout;
+    return 0;
+  }
   // A failed write is tried again: the disk or the device may be back.
-  if (status != kReady && !p->target.failed) return status;
+  if ((status != kReady && !p->target.failed) || count <= 0) return 0;
+  const size_t taken = TargetAccept(p->target, bytes, size_t(count));
+  if (taken > 0) {
+    p->in_job = true;
+    p->last_byte = clock::Serial();
+  }
   // A refused byte never reads as taken: the target may be ready again already when the byte
   // was refused to tell of a lost job.
-  if (!TargetAccept(p->target, byte)) {
+  if (taken < size_t(count)) {
     const uint8_t now = TargetStatus(p->target);
-    return now == kReady ? kFault : now;
+    status = now == kReady ? kFault : now;
+  } else {
+    status = kReady;
   }
-  p->in_job = true;
-  p->last_byte = clock::Serial();
-  return kReady;
+  return int32_t(taken);
+}
+
+uint8_t PrintChar(int port, uint8_t byte) {
+  uint8_t status = 0;
+  PrintString(port, &byte, 1, status);
+  return status;
 }
 
 uint8_t Initialise(int port) {
@@ -100,11 +115,9 @@ uint8_t Initialise(int port) {
 
 bool DeviceWrite(int port, const uint8_t* data, int32_t count) {
   for (int32_t i = 0; i < count;) {
-    uint8_t status = PrintChar(port, data[i]);
-    if (status == kReady) {
-      ++i;
-      continue;
-    }
+    uint8_t status = 0;
+    i += PrintString(port, data + i, count - i, status);
+    if (status == kReady) continue;
     // Retry sends the refused byte and the rest again.
     if (RaiseError(ErrorFor(status)) == ErrorAction::Resume) return false;
   }

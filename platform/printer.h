@@ -14,7 +14,11 @@ constexpr uint8_t kReady = 0x90;
 
 uint8_t Status(int port);                   // service 02h
 uint8_t PrintChar(int port, uint8_t byte);  // service 00h: the status after sending
-uint8_t Initialise(int port);               // service 01h
+// Service 00h for a string, the status and the clock looked at once, not at every byte: sends
+// bytes from the first until the printer refuses one. Returns how many it took; status gets
+// the status after the last byte sent, kReady when it took them all.
+int32_t PrintString(int port, const uint8_t* bytes, int32_t count, uint8_t& status);
+uint8_t Initialise(int port);  // service 01h
 
 // The DOS device: writes bytes, raising 24, 25 or 27 when the port times out, faults or is out
 // of paper. Returns false when the handler resumed after such an error.

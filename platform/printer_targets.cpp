@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -153,31 +154,47 @@ uint8_t TargetStatus(const Target& t) {
   return kNothingAttached;
 }
 
-bool TargetAccept(Target& t, uint8_t byte) {
+size_t TargetAccept(Target& t, const uint8_t* bytes, size_t count) {
+  const char* text = reinterpret_cast<const char*>(bytes);
   if (t.kind == Target::Kind::Sim) {
-    if (t.sim.received.size() >= Simulated::kMostReceived)
+    // The paper runs out after its last byte: the printer takes no more of the string.
+    if (t.sim.paper_out_after >= 0) count = std::min(count, size_t(t.sim.paper_out_after));
+    const size_t room =
+        Simulated::kMostReceived - std::min(t.sim.received.size(), Simulated::kMostReceived);
+    t.sim.received.append(text, std::min(count, room));
+    if (count > room)
       throw std::length_error("the simulated printer has taken " +
                               std::to_string(Simulated::kMostReceived) +
                               " bytes: a print loop that does not end?");
-    t.sim.received += char(byte);
-    if (t.sim.paper_out_after > 0) --t.sim.paper_out_after;
-    return true;
+    if (t.sim.paper_out_after > 0) t.sim.paper_out_after -= long(count);
+    return count;
   }
   // The sender of the next byte is told of a lost job, whenever it ended: it may still have
   // the job to send again.
   if (t.lost) {
     t.lost = false;
-    return false;
+    return 0;
   }
   if (t.kind == Target::Kind::Cups) {  // the job goes to the queue whole when it ends
-    t.pending += char(byte);
-    return true;
+    t.pending.append(text, count);
+    return count;
   }
   if (t.fd < 0) t.fd = OpenJob(t);
-  t.failed = t.fd < 0 || (t.pending.size() >= kBlockSize && !WritePending(t));
-  if (t.failed) return false;
-  t.pending += char(byte);
-  return true;
+  t.failed = t.fd < 0;
+  size_t taken = 0;
+  while (!t.failed && taken < count) {
+    // A full block goes out before the next byte is taken; the byte is refused when the
+    // block cannot be written.
+    if (t.pending.size() >= kBlockSize && !WritePending(t)) {
+      t.failed = true;
+      break;
+    }
+    const size_t part =
+        std::min(count - taken, kBlockSize - std::min(t.pending.size(), kBlockSize));
+    t.pending.append(text + taken, part);
+    taken += part;
+  }
+  return taken;
 }
 
 void TargetEndJob(Target& t) {

@@ -2,6 +2,7 @@
 // open on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,10 +42,11 @@ Target ParseTarget(const std::string& text);
 
 // The status byte the printer at the target reports now.
 uint8_t TargetStatus(const Target& t);
-// Hands one byte to a ready target, opening its job with the first byte. False when the
-// target could not take it (TargetStatus then tells why), and once for the first byte after a
-// job that was lost (the target may read ready then).
-bool TargetAccept(Target& t, uint8_t byte);
+// Hands bytes to a ready target, opening its job with the first byte: how many it took, from
+// the first on. Fewer than count when the target could not take the next one (TargetStatus
+// then tells why), and none once for the first byte after a job that was lost (the target may
+// read ready then).
+size_t TargetAccept(Target& t, const uint8_t* bytes, size_t count);
 // Writes out what is pending and closes the job's file (for a spool, the job's own file). A job
 // that does not reach the target whole is lost: the target reports a fault until it takes
 // bytes again.

@@ -2,16 +2,18 @@
 // the rest of that line is its key and the lines after it are its text lines.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/qualifyp.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/strings.h"
 #include "console/utf8.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
@@ -36,7 +38,7 @@ constexpr int16_t kMsgOtherFault = 16, kMsgNotFound = 29, kMsgWriteProtected = 3
                   kMsgLabelFileGiven = 46;
 constexpr int16_t kTextFileFlags =
     common::kCheckDrive | common::kNeedDirectory | common::kMustExist;
-const std::string kLabelStart = ".@";
+constexpr std::string_view kLabelStart = ".@";
 // What some editors write before the first character of a UTF-8 file: no part of the text.
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -56,7 +58,7 @@ void DrawPanel() {
 }
 
 bool StartsLabel(const std::string& line) {
-  return line.compare(0, kLabelStart.size(), kLabelStart) == 0;
+  return line.starts_with(kLabelStart);
 }
 
 // Asks for the text file until one that can be imported is named: its full name, or empty
@@ -170,6 +172,31 @@ void ShowProgress(int16_t lines_read, int16_t n) {
   console::PutText(UiText[122] + CINT2STR(kBlankFill, n), 21, 24, AttrText);
 }
 
+// The progress figures, drawn at most once a clock tick: no eye sees them change faster, and
+// drawing them for every line took longer than reading it. The last figures are drawn when
+// the lines end, so the panel shows the same as if every line had drawn them.
+class Progress {
+ public:
+  void Show(int16_t lines_read, int16_t n) {
+    lines_read_ = lines_read;
+    n_ = n;
+    pending_ = true;
+    if (const int64_t now = pc::clock::Serial(); now != drawn_at_) {
+      drawn_at_ = now;
+      Finish();
+    }
+  }
+  void Finish() {
+    if (pending_) ShowProgress(lines_read_, n_);
+    pending_ = false;
+  }
+
+ private:
+  int64_t drawn_at_ = -1;
+  int16_t lines_read_ = 0, n_ = 0;
+  bool pending_ = false;
+};
+
 // Esc stops the import; any other key typed meanwhile is dropped.
 bool EscTyped() {
   return pc::kbd::PeekKey() >= 0 && (pc::kbd::ReadKey() & 0xFF) == kEsc;
@@ -184,6 +211,7 @@ bool CopyLabels(bool utf8, int16_t& n, bool& escaped) {
   Label label;
   bool collecting = false;
   int16_t lines_read = 1;
+  Progress progress;
   std::string line;
   while (written && n < kMaxRecords && !pc::dos::AtEnd(text) && !escaped) {
     escaped = EscTyped();
@@ -206,8 +234,9 @@ bool CopyLabels(bool utf8, int16_t& n, bool& escaped) {
       collecting = true;
       label = Label{KeyText(line), {}, 0};
     }
-    ShowProgress(lines_read, n);
+    progress.Show(lines_read, n);
   }
+  progress.Finish();
   // A ".@" line that ends the file begins a label without lines.
   if (written && collecting && n < kMaxRecords && !escaped) written = WriteLabel(label, n);
   return written;

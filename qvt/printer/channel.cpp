@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "platform/dos.h"
-#include "platform/errors.h"
 #include "console/files.h"
 #include "console/machine.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
 #include "qvt/state/state.h"
 
 namespace qvt {
@@ -84,7 +84,7 @@ int16_t SendToPrinter(int16_t channel, const std::string& text) {
   PrintFault = 0;
   if (text.empty()) return 0;
   DeviceErrorTrap trap;
-  // The port takes the text one character at a time and stops at the first it refuses: the
+  // The port takes the text in one call and stops at the first character it refuses: the
   // characters before it are out, the rest is not sent.
   pc::dos::Write(channel, text.data(), int32_t(text.size()));
   return PrintFault;

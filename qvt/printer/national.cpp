@@ -60,13 +60,14 @@ constexpr std::array<int8_t, 256> kNationalIndex = NationalIndex();
 std::string NationalCharacters(const std::string& text, SymbolSet symbols) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    const int8_t i = kNationalIndex[uint8_t(c)];
-    if (i < 0) {
-      out += c;
-      continue;
-    }
-    const NationalCharacter& n = NationalTable[size_t(i)];
+  for (size_t at = 0; at < text.size(); ++at) {
+    // The bytes up to the next national character are printed as they are, in one piece.
+    const size_t from = at;
+    while (at < text.size() && kNationalIndex[uint8_t(text[at])] < 0) ++at;
+    out.append(text, from, at - from);
+    if (at == text.size()) break;
+    const char c = text[at];
+    const NationalCharacter& n = NationalTable[size_t(kNationalIndex[uint8_t(c)])];
     if (PrinterType != 1)
       out += std::string{kEsc, 'R', char(n.set), char(n.code), kEsc, 'R', 0};
     else

@@ -164,6 +164,9 @@ TEST_F(DosTest, LinesEndInCrLfLoneCrOrLoneLf) {
       {"\r\n", {""}},
       {"", {}},
       {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
+      // Lines longer than the stretch the end is looked for in at a time.
+      {std::string(300, 'a') + "\rb\n" + std::string(255, 'c') + "\r\nd",
+       {std::string(300, 'a'), "b", std::string(255, 'c'), "d"}},
   };
   for (const Case& c : cases) {
     Put("c/T.TXT", c.text);

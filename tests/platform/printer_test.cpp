@@ -148,6 +148,62 @@ TEST_F(PrinterPort, DeviceWriteRaisesThePrintersError) {
   }
 }
 
+// A string goes to the port in one call; it ends at the first byte the printer refuses, and
+// the status tells why.
+TEST_F(PrinterPort, AStringStopsAtTheByteThePrinterRefuses) {
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void()> setup;
+    int32_t taken;
+    uint8_t status;
+  } cases[] = {
+      {"ready printer", "sim", [] {}, 6, 0x90},
+      {"paper runs out after three bytes", "sim", [] { Sim(0).paper_out_after = 3; }, 3, 0xB8},
+      {"paper runs out after the last byte", "sim", [] { Sim(0).paper_out_after = 6; }, 6, 0x90},
+      {"off line: busy, so the BIOS times out", "sim", [] { Sim(0).offline = true; }, 0, 0x09},
+      {"fault", "sim", [] { Sim(0).fault = true; }, 0, 0x98},
+      {"nothing attached", "none", [] {}, 0, 0x31},
+      {"spool that cannot be written", "spool:/proc/qvt-no-spool", [] {}, 0, 0x98},
+  };
+  const std::string text = "ABCDEF";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Attach(c.target);
+    c.setup();
+    uint8_t status = 0;
+    EXPECT_EQ(PrintString(0, reinterpret_cast<const uint8_t*>(text.data()), 6, status), c.taken);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(Sim(0).received, c.target == "sim" ? text.substr(0, size_t(c.taken)) : "");
+  }
+}
+
+// On a disk that fills up during a long string, the string stops at the first byte whose
+// block could not be written, as when the bytes come one at a time.
+TEST_F(PrinterPort, AStringStopsWhereTheDiskFills) {
+  const std::string text(200000, 'L');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t one_at_a_time = 0;
+  {
+    FullDisk full(dir_ / "bytes");
+    if (!full.mounted) GTEST_SKIP() << "no small filesystem could be mounted here";
+    fs::remove(full.dir / "FILL");
+    Attach("file:" + (full.dir / "out.prn").string());
+    while (one_at_a_time < int32_t(text.size()) && PrintChar(0, 'L') == 0x90) ++one_at_a_time;
+    EndIdleJobs(true);
+  }
+  FullDisk full(dir_ / "string");
+  fs::remove(full.dir / "FILL");
+  Attach("file:" + (full.dir / "out.prn").string());
+  uint8_t status = 0;
+  const int32_t taken = PrintString(0, bytes, int32_t(text.size()), status);
+  EXPECT_EQ(status, 0x98);
+  EXPECT_EQ(taken, one_at_a_time);
+  EXPECT_GT(taken, 0);
+  EXPECT_LT(taken, int32_t(text.size()));
+  EXPECT_LE(fs::file_size(full.dir / "out.prn"), uintmax_t(taken));  // the rest waits to go out
+}
+
 // A print loop that does not end fails at once, not when the memory runs out.
 TEST_F(PrinterPort, TheSimulatedPrinterStopsALoopThatNeverEnds) {
   Attach("sim");
