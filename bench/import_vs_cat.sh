@@ -1,8 +1,7 @@
 #!/bin/sh
 # QVT's import of a 1 MB UTF-8 text file of 300 labels, both new files on the disk, against
-# `cat` reading the same file into /dev/null (both in build/bench/import_text). Prints
-#
-#   import_vs_cat OURS-MS CAT-MS RATIO
+# `cat` reading the same file into /dev/null (both in build/bench/import_text). Prints its
+# ROW line for bench/all.sh (bench/side_by_side.sh).
 #
 #   bench/import_vs_cat.sh [BUILD-DIRECTORY [DIRECTORY]]   (build-release, /dev/shm: a tmpfs)
 set -eu

@@ -1,8 +1,7 @@
 #!/bin/sh
 # QVT's print run of 300 labels x 99 copies, four across, to LPT1 on a spool folder, against
-# `cat` writing the same bytes into that folder (both in build/bench/print_run). Prints
-#
-#   print_vs_cat OURS-MS CAT-MS RATIO
+# `cat` writing the same bytes into that folder (both in build/bench/print_run). Prints its
+# ROW line for bench/all.sh (bench/side_by_side.sh).
 #
 #   bench/print_vs_cat.sh [BUILD-DIRECTORY [DIRECTORY]]   (build-release, /dev/shm: a tmpfs)
 set -eu
