@@ -23,7 +23,8 @@ labels=300
 copies=99
 
 # QVT: the benchmark checks its own output; its median run.
-BENCH_PRINT_DIR="$work" "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+BENCH_PRINT_DIR="$work" "$bench" --benchmark_filter="^PrintRun" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$work/qvt.csv"
 qvt_line=$(grep '_median"' "$work/qvt.csv")
 if grep -q ',true,' "$work/qvt.csv"; then echo "QVT did not print every label" >&2; exit 1; fi

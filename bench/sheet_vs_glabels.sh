@@ -58,7 +58,7 @@ cp "$top/bench/l7160.glabels" "$work/"
 for labels in 30 300; do
   # QVT's print run: the benchmark checks its own output and keeps the job's bytes.
   BENCH_PRINT_DIR="$work" BENCH_PRINT_LABELS=$labels BENCH_PRINT_COPIES=1 BENCH_PRINT_ACROSS=1 \
-    BENCH_PRINT_KEEP="$work/job$labels.prn" "$bench" --benchmark_repetitions=$runs \
+    BENCH_PRINT_KEEP="$work/job$labels.prn" "$bench" --benchmark_filter="^PrintRun" --benchmark_repetitions=$runs \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/qvt.csv"
   if grep -q ',true,' "$work/qvt.csv"; then echo "QVT did not print every label" >&2; exit 1; fi
   print_ms=$(grep '_median"' "$work/qvt.csv" | cut -d, -f3)
