@@ -57,9 +57,7 @@ constexpr std::array<int8_t, 256> kNationalIndex = NationalIndex();
 
 }  // namespace
 
-std::string NationalCharacters(const std::string& text, SymbolSet symbols) {
-  std::string out;
-  out.reserve(text.size());
+void AppendNationalCharacters(std::string& out, std::string_view text, SymbolSet symbols) {
   for (size_t at = 0; at < text.size(); ++at) {
     // The bytes up to the next national character are printed as they are, in one piece.
     const size_t from = at;
@@ -69,10 +67,16 @@ std::string NationalCharacters(const std::string& text, SymbolSet symbols) {
     const char c = text[at];
     const NationalCharacter& n = NationalTable[size_t(kNationalIndex[uint8_t(c)])];
     if (PrinterType != 1)
-      out += std::string{kEsc, 'R', char(n.set), char(n.code), kEsc, 'R', 0};
+      out.append({kEsc, 'R', char(n.set), char(n.code), kEsc, 'R', 0});
     else
       out += symbols == SymbolSet::kRoman8 ? char(n.roman8) : c;
   }
+}
+
+std::string NationalCharacters(const std::string& text, SymbolSet symbols) {
+  std::string out;
+  out.reserve(text.size());
+  AppendNationalCharacters(out, text, symbols);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "qvt/printer/styles.h"
 
@@ -12,5 +13,7 @@ namespace qvt {
 // ESC "R" set code ESC "R" 0, the character in the international set that holds it and the
 // USA set again; on the LaserJet its code in the symbol set given, the byte itself in PC-8.
 std::string NationalCharacters(const std::string& text, SymbolSet symbols);
+// The same, added to the end of out.
+void AppendNationalCharacters(std::string& out, std::string_view text, SymbolSet symbols);
 
 }  // namespace qvt

@@ -1,6 +1,8 @@
 // Style marks and national characters in label lines, for both printer types.
 #include "qvt/printer/translate.h"
 
+#include <string_view>
+
 #include "qvt/printer/national.h"
 #include "qvt/state/state.h"
 
@@ -24,22 +26,23 @@ std::string MarkSequence(int16_t word) {
   return LaserJetStyle(word);
 }
 
-// The text with each mark replaced by its string and the text around the marks by what plain
-// makes of it, called before the mark behind it is done.
-template <typename Plain>
-std::string Translate(const std::string& text, int16_t run_word, Plain plain) {
-  std::string out;
+// The text with each mark replaced by its string and the text around the marks by what
+// append_plain adds of it, called before the mark behind it is done; all added to out.
+template <typename AppendPlain>
+void Translate(std::string& out, const std::string& text, int16_t run_word,
+               AppendPlain append_plain) {
+  const std::string_view view = text;
   size_t pos = 0;
   while (auto mark = NextStyleMark(text, pos, run_word)) {
     if (mark->word < 0) {
       MsgNum = kMsgBadStyleMark;
       break;
     }
-    out += plain(text.substr(pos, mark->at - pos));
+    append_plain(out, view.substr(pos, mark->at - pos));
     out += MarkSequence(mark->word);
     pos = mark->at + mark->length;
   }
-  return out + plain(text.substr(pos));
+  append_plain(out, view.substr(pos));
 }
 
 }  // namespace
@@ -55,7 +58,10 @@ std::optional<StyleMark> NextStyleMark(const std::string& text, size_t from, int
 }
 
 std::string ApplyStyleMarks(const std::string& text, int16_t run_word) {
-  return Translate(text, run_word, [](std::string plain) { return plain; });
+  std::string out;
+  out.reserve(text.size());
+  Translate(out, text, run_word, [](std::string& to, std::string_view plain) { to += plain; });
+  return out;
 }
 
 int16_t PrintedLength(const std::string& text, int16_t run_word) {
@@ -68,10 +74,17 @@ int16_t PrintedLength(const std::string& text, int16_t run_word) {
   return int16_t(length);
 }
 
-std::string TranslateForPrinter(const std::string& text, int16_t run_word) {
-  return Translate(text, run_word, [](const std::string& plain) {
-    return NationalCharacters(plain, SymbolSetInForce);
+void AppendForPrinter(std::string& out, const std::string& text, int16_t run_word) {
+  Translate(out, text, run_word, [](std::string& to, std::string_view plain) {
+    AppendNationalCharacters(to, plain, SymbolSetInForce);
   });
+}
+
+std::string TranslateForPrinter(const std::string& text, int16_t run_word) {
+  std::string out;
+  out.reserve(text.size());
+  AppendForPrinter(out, text, run_word);
+  return out;
 }
 
 }  // namespace qvt

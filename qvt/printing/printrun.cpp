@@ -3,6 +3,7 @@
 #include "qvt/printing/printrun.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/keyboard.h"
 #include "qvt/labels/labelstore.h"
@@ -58,7 +59,13 @@ struct Job {
   int16_t next = -1;        // the next record to print; -1 when none is left
   int16_t last_loaded = 0;  // the record whose lines are in the form
   int32_t labels = 0;       // copies x records
+  // The label lines of the record last loaded as they print, taken once for all its copies.
+  std::vector<std::string> lines;
+  bool lines_taken = false;
 };
+
+// A row's lines of labels: entry [line][k] is line 1-10 of the label in column 1-4.
+using Grid = std::vector<std::vector<std::string>>;
 
 Job MakeJob(bool marked, int16_t copies) {
   Job job;
@@ -77,34 +84,43 @@ Job MakeJob(bool marked, int16_t copies) {
   return job;
 }
 
+// The label lines of the record in the form without the spaces that end them.
+void TakeLines(Job& job, int16_t lines_per_label) {
+  job.lines.resize(size_t(lines_per_label) + 1);
+  for (int16_t line = 1; line <= lines_per_label; ++line) {
+    std::string& text = job.lines[size_t(line)];
+    text = FieldValues[size_t(7 + line)];
+    text.erase(text.find_last_not_of(' ') + 1);
+  }
+  job.lines_taken = true;
+}
+
 // The next label of the job into column k of the grid: its record loaded and shown when it is
 // not the one in the form, one copy counted off.
-void TakeLabel(Job& job, const LabelFormatRecord& run, std::vector<std::vector<std::string>>& grid,
-               size_t k) {
+void TakeLabel(Job& job, const LabelFormatRecord& run, Grid& grid, size_t k) {
   if (job.next != job.last_loaded) {
     CurrentRecord = job.next;
     ReadRecord(CurrentRecord);
     ShowStatus();
     job.last_loaded = job.next;
+    job.lines_taken = false;
   }
+  if (!job.lines_taken) TakeLines(job, run.LinesPerLabel);
   if (--job.copies[size_t(job.next)] == 0) {
     int16_t n = job.next;
     while (n <= RecordCount && job.copies[size_t(n)] == 0) ++n;
     job.next = n <= RecordCount ? n : int16_t(-1);
   }
-  for (int16_t line = 1; line <= run.LinesPerLabel; ++line) {
-    std::string text = FieldValues[size_t(7 + line)];
-    text.erase(text.find_last_not_of(' ') + 1);
-    grid[size_t(line)][k] = text;
-  }
+  for (int16_t line = 1; line <= run.LinesPerLabel; ++line)
+    grid[size_t(line)][k] = job.lines[size_t(line)];
 }
 
 // Sends the rows of the job; false when the run was cancelled or the printer could not be
 // reached, with the message posted.
 bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
   const size_t across = size_t(run.LabelsAcross);
-  std::vector<std::vector<std::string>> grid(size_t(run.LinesPerLabel) + 1,
-                                             std::vector<std::string>(across + 1));
+  Grid grid(size_t(run.LinesPerLabel) + 1, std::vector<std::string>(across + 1));
+  std::string text;  // one line of the row, its buffer reused line after line
   for (bool done = false; !done;) {
     if (!channel_ready) {
       MsgNum = kMsgNotReady;
@@ -119,10 +135,9 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
       TakeLabel(job, run, grid, ++filled);
     }
     for (int16_t line = 1; line <= run.LinesPerLabel; ++line) {
-      const std::vector<std::string> labels(grid[size_t(line)].begin() + 1,
-                                            grid[size_t(line)].begin() + 1 + long(filled));
+      BuildRowLine(text, std::span(grid[size_t(line)]).subspan(1, filled), run);
       // A device error leaves the rest of its line unsent; Enter goes on with the next line.
-      if (SendToPrinter(PrintChannel, RowLine(labels, run)) != 0) {
+      if (SendToPrinter(PrintChannel, text) != 0) {
         ShowPrinterState(AttrText);
         PausePrint();
         if (KeyCode == kEsc) {
@@ -222,16 +237,24 @@ PagePlan PlanPages(const LabelFormatRecord& run, int32_t labels) {
   return {int16_t(text_length), job_lines >= page_lines};
 }
 
-std::string RowLine(const std::vector<std::string>& labels, const LabelFormatRecord& run) {
-  if (labels.empty()) return {};
-  std::string text;
+void BuildRowLine(std::string& text, std::span<const std::string> labels,
+                  const LabelFormatRecord& run) {
+  text.clear();
+  if (labels.empty()) return;
   for (size_t k = 1; k <= labels.size(); ++k) {
     const std::string& label = labels[k - 1];
-    text += ColumnPrefix[k] + TranslateForPrinter(label, run.StyleWord);
+    text += ColumnPrefix[k];
+    AppendForPrinter(text, label, run.StyleWord);
     if (k < labels.size() && ColumnPrefix[k + 1].empty())
       text.append(size_t(std::max(0, run.LabelWidth - PrintedLength(label, run.StyleWord))), ' ');
   }
-  return text + LineEnd;
+  text += LineEnd;
+}
+
+std::string RowLine(std::span<const std::string> labels, const LabelFormatRecord& run) {
+  std::string text;
+  BuildRowLine(text, labels, run);
+  return text;
 }
 
 void PrintRun() {

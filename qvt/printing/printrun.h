@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ PagePlan PlanPages(const LabelFormatRecord& run, int32_t labels);
 // One printed line of a row of labels: each label's line behind its column prefix, then the
 // line end; empty for a row without labels. A label followed by a column without a prefix is
 // padded to the label width, so the next one starts at its own column.
-std::string RowLine(const std::vector<std::string>& labels, const LabelFormatRecord& run);
+std::string RowLine(std::span<const std::string> labels, const LabelFormatRecord& run);
+// The same into text, which it replaces: the run builds each line in one buffer.
+void BuildRowLine(std::string& text, std::span<const std::string> labels,
+                  const LabelFormatRecord& run);
 
 }  // namespace qvt
