@@ -7,26 +7,9 @@
 set -eu
 . "$(dirname "$0")/programs.sh"
 build="$(cd "$1" && pwd)"
+. "$(dirname "$0")/lib.sh"
 version="$2"
-work="$(mktemp -d)"
 home="$work/home"
-residents() {
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$build/prqueue/prqueue" ] || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "QVT_HOME=$home" && echo "${p#/proc/}"
-  done
-  return 0
-}
-cleanup() {
-  for pid in $(residents); do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 export QVT_HOME="$home"
 unset QVT_MACHINE
 # Without a controlling terminal and with no input: a program that reached for the terminal

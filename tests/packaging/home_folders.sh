@@ -7,26 +7,9 @@
 #   tests/packaging/home_folders.sh BUILD_DIRECTORY
 set -eu
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
+. "$(dirname "$0")/lib.sh"
 prefix="$work/usr"
 prqueue="$build/prqueue/prqueue"
-residents() {
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$prqueue" ] || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -q "^HOME=$work/" && echo "${p#/proc/}"
-  done
-  return 0
-}
-cleanup() {
-  for pid in $(residents); do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 cmake --install "$build" --prefix "$prefix" >/dev/null
 unset QVT_HOME QVT_MACHINE XDG_DATA_HOME XDG_RUNTIME_DIR
 

@@ -9,18 +9,8 @@
 set -eu
 . "$(dirname "$0")/programs.sh"
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
+. "$(dirname "$0")/lib.sh"
 prefix="$work/usr"
-cleanup() {
-  umount "$work/full" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 cmake --install "$build" --prefix "$prefix" >/dev/null
 shipped="$prefix/share/qvt"
 unset QVT_MACHINE

@@ -7,26 +7,9 @@
 #   tests/packaging/unknown_options.sh BUILD_DIRECTORY
 set -eu
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
+. "$(dirname "$0")/lib.sh"
 home="$work/home"
 runtime="$work/runtime"
-residents() {
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$build/prqueue/prqueue" ] || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "HOME=$work/user" && echo "${p#/proc/}"
-  done
-  return 0
-}
-cleanup() {
-  for pid in $(residents); do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 unset QVT_HOME QVT_MACHINE XDG_DATA_HOME
 mkdir -p "$work/user" && mkdir -m 0700 "$runtime"
 # A new user's machine, its memory in a runtime folder: neither may get anything.
