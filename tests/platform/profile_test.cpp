@@ -19,6 +19,21 @@ std::string WriteProfile(const std::string& text) {
   return path.string();
 }
 
+// The error a profile of the text stops with, after the file's path; "accepted" when it
+// stops with none.
+std::string ProfileErrorOf(const std::string& text) {
+  const std::string path = WriteProfile(text);
+  std::string error = "accepted";
+  try {
+    pc::LoadProfileFile(path, "/tmp/h");
+  } catch (const pc::ProfileError& e) {
+    const std::string what = e.what();
+    error = what.rfind(path, 0) == 0 ? what.substr(path.size()) : what;
+  }
+  std::filesystem::remove(path);
+  return error;
+}
+
 TEST(Profile, MissingFileGivesDefaults) {
   pc::Profile p = pc::LoadProfileFile("", "/tmp/h");
   EXPECT_EQ(p.drives.at('C').host, "/tmp/h/c");
@@ -106,26 +121,11 @@ TEST(Profile, APaperThePreviewDoesNotKnowIsNamed) {
       {"lpt2 = cups:Labels\nlpt2.render = pdf\nlpt2.sheet = Avery L7160\nlpt2.paper = Nowhere\n",
        ": lpt2.sheet = \"Avery L7160\", lpt2.paper = \"Nowhere\": no sheet or paper \"Nowhere\""},
   };
-  for (const Case& c : cases) {
-    std::string path = WriteProfile(c.text);
-    try {
-      pc::LoadProfileFile(path, "/tmp/h");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const pc::ProfileError& e) {
-      EXPECT_EQ(std::string(e.what()), path + c.expected);
-    }
-    std::filesystem::remove(path);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(ProfileErrorOf(c.text), c.expected) << std::string(c.text).substr(0, 80);
   pc::printer::UsePreviewProgram("/nonexistent/qvtpreview");
-  std::string path = WriteProfile("lpt1 = cups:Labels\nlpt1.render = pdf\n");
-  try {
-    pc::LoadProfileFile(path, "/tmp/h");
-    ADD_FAILURE() << "accepted without a preview program";
-  } catch (const pc::ProfileError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              path + ": lpt1.render = pdf: /nonexistent/qvtpreview --media gave no paper name");
-  }
-  std::filesystem::remove(path);
+  EXPECT_EQ(ProfileErrorOf("lpt1 = cups:Labels\nlpt1.render = pdf\n"),
+            ": lpt1.render = pdf: /nonexistent/qvtpreview --media gave no paper name");
 }
 
 TEST(Profile, BadLinesNameTheFileAndLine) {
@@ -156,16 +156,8 @@ TEST(Profile, BadLinesNameTheFileAndLine) {
       {"just words\n", ", line 1: not a \"key = value\" line"},
       {"mouse = no\n", ", line 1: bad value \"no\" for mouse"},
   };
-  for (const Case& c : cases) {
-    std::string path = WriteProfile(c.text);
-    try {
-      pc::LoadProfileFile(path, "/tmp/h");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const pc::ProfileError& e) {
-      EXPECT_EQ(std::string(e.what()), path + c.expected);
-    }
-    std::filesystem::remove(path);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(ProfileErrorOf(c.text), c.expected) << std::string(c.text).substr(0, 80);
 }
 
 // What an error line quotes is cut after sixty characters, never inside a character.
@@ -182,16 +174,8 @@ TEST(Profile, AnErrorQuotesAtMostSixtyCharacters) {
       {"sound = " + std::string(59, 'v') + "\u00e9\u00e9\n",
        ", line 1: bad value \"" + std::string(59, 'v') + "...\" for sound"},
   };
-  for (const Case& c : cases) {
-    std::string path = WriteProfile(c.text);
-    try {
-      pc::LoadProfileFile(path, "/tmp/h");
-      ADD_FAILURE() << "accepted: " << c.text.substr(0, 80);
-    } catch (const pc::ProfileError& e) {
-      EXPECT_EQ(std::string(e.what()), path + c.expected);
-    }
-    std::filesystem::remove(path);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(ProfileErrorOf(c.text), c.expected) << std::string(c.text).substr(0, 80);
 }
 
 // Host paths may be longer than a line buffer of a few hundred bytes, and far longer than
@@ -208,14 +192,8 @@ TEST(Profile, LongLinesAreReadWhole) {
     EXPECT_EQ(p.lpt[1].idle_seconds, 3);
     // A bad line after a long one is still named by its own number.
     std::filesystem::remove(path);
-    path = WriteProfile("drive.C = " + dir + "\nsound = loud\n");
-    try {
-      pc::LoadProfileFile(path, "/tmp/h");
-      ADD_FAILURE() << "accepted";
-    } catch (const pc::ProfileError& e) {
-      EXPECT_EQ(std::string(e.what()), path + ", line 2: bad value \"loud\" for sound");
-    }
-    std::filesystem::remove(path);
+    EXPECT_EQ(ProfileErrorOf("drive.C = " + dir + "\nsound = loud\n"),
+              ", line 2: bad value \"loud\" for sound");
   }
 }
 
