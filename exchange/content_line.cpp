@@ -73,6 +73,8 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The bytes a quoted-printable value stands for. vCard 2.1 writers encode a line break of a
+// value as =0D=0A; it comes back as the LF that the escape \n of the later versions gives.
 std::string DecodeQuotedPrintable(std::string_view text) {
   std::string decoded;
   for (size_t at = 0; at < text.size(); ++at) {
@@ -84,7 +86,10 @@ std::string DecodeQuotedPrintable(std::string_view text) {
     } else if (text[at] != '=' || at + 1 < text.size()) {  // a last "=" is a soft break
       decoded += text[at];
     }
+    if (decoded.ends_with("\r\n")) decoded.erase(decoded.size() - 2, 1);
   }
+  for (char& c : decoded)
+    if (c == '\r') c = '\n';
   return decoded;
 }
 
@@ -114,6 +119,8 @@ ContentLine ReadProperty(std::string_view text, size_t line) {
   property.value = IsQuotedPrintable(head) ? DecodeQuotedPrintable(value) : std::string(value);
   if (Utf8Length(property.value) < property.value.size() || Utf8Length(head) < head.size())
     Fail(line, "the text is not UTF-8");
+  if (property.value.find('\0') != std::string::npos)
+    Fail(line, "a NUL byte in a quoted-printable value");
   return property;
 }
 

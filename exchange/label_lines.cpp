@@ -58,7 +58,7 @@ void AddAddress(std::vector<std::string>& lines, const Address& address) {
 std::vector<std::string> LabelLines(const Person& person) {
   std::vector<std::string> lines;
   if (person.key) {
-    lines.push_back(person.formatted_name);
+    lines = SplitLines(person.formatted_name);
     if (!person.addresses.empty())
       lines.insert(lines.end(), person.addresses[0].street.begin(),
                    person.addresses[0].street.end());

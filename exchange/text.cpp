@@ -1,5 +1,6 @@
 #include "exchange/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "exchange/error.h"
@@ -99,6 +100,16 @@ std::string Lower(std::string_view text) {
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return lower;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.emplace_back(text.substr(start, end - start));
+    if (end == text.size()) return lines;
+    start = end + 1;
+  }
 }
 
 }  // namespace exchange

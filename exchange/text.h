@@ -1,11 +1,12 @@
 // What both readers ask of their text before they read it: that it is text at all, in UTF-8,
-// in lines of a sane length; where a byte of it stands, as line and column; and the trimming
-// and ASCII case they compare names with.
+// in lines of a sane length; where a byte of it stands, as line and column; and the trimming,
+// ASCII case and splitting into lines they share.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace exchange {
 
@@ -30,6 +31,9 @@ size_t LineAt(std::string_view text, size_t offset);
 // The 1-based column, in characters, of the byte at offset within the line that begins at
 // line_start.
 size_t ColumnAt(std::string_view text, size_t line_start, size_t offset);
+
+// The lines of a text that holds LF between them, empty ones too: "a\n\nb" is three.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // The text without the blanks and tabs around it.
 std::string_view Trim(std::string_view text);

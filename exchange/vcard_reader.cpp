@@ -47,16 +47,6 @@ std::string Unescape(std::string_view value) {
   return text;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0;;) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    lines.emplace_back(text.substr(start, end - start));
-    if (end == text.size()) return lines;
-    start = end + 1;
-  }
-}
-
 std::string Join(const std::vector<std::string>& parts, std::string_view between) {
   std::string joined;
   for (const std::string& part : parts) {

@@ -153,10 +153,10 @@ TEST(VcardReader, DecodesQuotedPrintable) {
       "=C3=BCller =3D =ZZ=\r\n"
       "\r\n"
       "ADR;QUOTED-PRINTABLE:;;Elm=\r\n"
-      " 1;;;;\r\n");
+      " 1=0D=0ARear=0Dhouse=0Aleft;;;;\r\n");
   EXPECT_EQ(person.formatted_name, "Jürgen Müller = =ZZ");  // a soft break before a blank line
   ASSERT_EQ(person.addresses.size(), 1u);
-  EXPECT_EQ(person.addresses[0].street, Lines{"Elm 1"});
+  EXPECT_EQ(person.addresses[0].street, (Lines{"Elm 1", "Rear", "house", "left"}));
 }
 
 // What the label program's export writes, lines folded at 75 octets as it folds them, one fold
@@ -191,6 +191,11 @@ TEST(VcardReader, GivesBackTheLabelsTheExportWrote) {
   EXPECT_FALSE(people[1].marked);
   // Every line in its place, the empty ones too.
   EXPECT_EQ(exchange::LabelLines(people[1]), (Lines{"", "", "second line empty", ""}));
+  // A name of two lines, which the export never writes, gives two lines rather than one
+  // that holds a line break.
+  exchange::Person two_lines = people[1];
+  two_lines.formatted_name = "Ann\nLee";
+  EXPECT_EQ(exchange::LabelLines(two_lines), (Lines{"Ann", "Lee", "", "second line empty", ""}));
 }
 
 TEST(VcardReader, RefusesWhatIsNoAddressBookNamingTheLine) {
@@ -212,6 +217,8 @@ TEST(VcardReader, RefusesWhatIsNoAddressBookNamingTheLine) {
        "line 3: a property without a colon after its name"},
       {"NUL byte", card + "\0"s, "line 4: a NUL byte: this is a binary file, not text"},
       {"Latin-1", "BEGIN:VCARD\r\nFN:M\xFCller\r\nEND:VCARD\r\n", "line 2: the text is not UTF-8"},
+      {"NUL in quoted-printable", "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:A=00B\r\nEND:VCARD\r\n",
+       "line 2: a NUL byte in a quoted-printable value"},
       {"Latin-1 in quoted-printable",
        "BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:M=FCller\r\nEND:VCARD\r\n",
        "line 2: the text is not UTF-8"},
