@@ -47,8 +47,7 @@ std::vector<size_t> Select(std::string_view spec, size_t columns, const Row* hea
       Refuse(spec, "an empty item");
     } else if (first && last) {
       if (*last < *first) Refuse(spec, "the range " + std::string(item) + " runs backwards");
-      add(*first);
-      for (size_t column = *first + 1; column <= *last; ++column) add(column);
+      for (size_t column = *first; column <= *last; ++column) add(column);
     } else if (header == nullptr) {
       Refuse(spec, "\"" + std::string(item) +
                        "\" is no column number, and no header row names the columns");

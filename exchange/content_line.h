@@ -12,7 +12,7 @@
 namespace exchange {
 
 struct Parameter {
-  std::string name;                 // upper case; TYPE for a bare value of vCard 2.1 ("HOME")
+  std::string name;  // upper case; a bare value of vCard 2.1 ("HOME") counts as a TYPE
   std::vector<std::string> values;  // quotes taken off, split at commas outside them
 };
 
