@@ -10,14 +10,14 @@
 
 namespace exchange {
 
-// The 0-based indexes of the columns the spec names, in its order. A name is any item that is
-// not a number or a range of numbers; it is found in the header without regard to ASCII case
-// and blanks around it, the first column of that name when two share it. Throws
+// The 0-based indexes of the columns asked for ("1,3-5", "Name,Street"), in that order. A name is
+// any item that is not a number or a range of numbers; it is found in the header without regard to
+// ASCII case and blanks around it, the first column of that name when two share it. Throws
 // exchange::Error for an empty item, column 0, a range that runs backwards, a column past the
 // last of the header and a name the header does not hold.
-std::vector<size_t> SelectColumns(std::string_view spec, const Row& header);
+std::vector<size_t> SelectColumns(std::string_view asked, const Row& header);
 
 // The same for a table without a header row, of that many columns: numbers and ranges only.
-std::vector<size_t> SelectColumns(std::string_view spec, size_t columns);
+std::vector<size_t> SelectColumns(std::string_view asked, size_t columns);
 
 }  // namespace exchange

@@ -15,9 +15,9 @@ using Indexes = std::vector<size_t>;
 const exchange::Row kHeader = {"Name", " Street ", "PLZ", "Ort", "E-Mail", "Name"};
 
 template <typename Columns>
-std::string Refusal(const char* spec, const Columns& columns) {
+std::string Refusal(const char* asked, const Columns& columns) {
   try {
-    exchange::SelectColumns(spec, columns);
+    exchange::SelectColumns(asked, columns);
   } catch (const exchange::Error& error) {
     return error.what();
   }
@@ -26,7 +26,7 @@ std::string Refusal(const char* spec, const Columns& columns) {
 
 TEST(SelectColumns, TakesNumbersRangesAndNames) {
   const struct {
-    const char* spec;
+    const char* asked;
     Indexes indexes;
   } cases[] = {
       {"1", {0}},
@@ -42,13 +42,13 @@ TEST(SelectColumns, TakesNumbersRangesAndNames) {
       {"6", {5}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(exchange::SelectColumns(c.spec, kHeader), c.indexes) << c.spec;
+    EXPECT_EQ(exchange::SelectColumns(c.asked, kHeader), c.indexes) << c.asked;
   EXPECT_EQ(exchange::SelectColumns("2,1-2", size_t(2)), (Indexes{1, 0, 1}));
 }
 
 TEST(SelectColumns, RefusesWhatNamesNoColumn) {
   const struct {
-    const char* spec;
+    const char* asked;
     const char* message;
   } cases[] = {
       {"5-3", "columns \"5-3\": the range 5-3 runs backwards"},
@@ -61,7 +61,7 @@ TEST(SelectColumns, RefusesWhatNamesNoColumn) {
       {"", "columns \"\": an empty item"},
       {"1,", "columns \"1,\": an empty item"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Refusal(c.spec, kHeader), c.message) << c.spec;
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.asked, kHeader), c.message) << c.asked;
   EXPECT_EQ(Refusal("Name", size_t(3)),
             "columns \"Name\": \"Name\" is no column number, and no header row names the columns");
   EXPECT_EQ(Refusal("4", size_t(3)), "columns \"4\": column 4 is past the last one, 3");
