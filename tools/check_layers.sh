@@ -21,6 +21,7 @@ allowed() {
     qvt/app) echo "platform console common qvt/state qvt/printer qvt/ui qvt/labels qvt/printing" ;;
     checker | prqueue | helpgen) echo "platform console common" ;;
     preview) echo "platform" ;;
+    labeltool) echo "platform console common qvt/state qvt/printer qvt/ui qvt/labels qvt/printing qvt/app exchange" ;;
     *) echo "?" ;;
   esac
 }
@@ -34,7 +35,7 @@ folder_of() {
 }
 
 folders="platform console common qvt/state qvt/printer qvt/ui qvt/labels qvt/printing qvt/app
-checker prqueue helpgen preview"
+checker prqueue helpgen preview labeltool"
 for dir in $folders; do
   ok=$(allowed "$dir")
   for file in "$dir"/*.cpp "$dir"/*.h; do
