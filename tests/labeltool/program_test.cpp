@@ -213,19 +213,19 @@ TEST_F(LabelsProgram, CodePageCharactersComeOutAsUtf8) {
 }
 
 TEST_F(LabelsProgram, KeepsEveryLineOfARecordLongerThanTheFormat) {
-  // A file of 3 lines a label: one record's header says 5, another's 2 with 4 lines of text
-  // (the record runs to the next header); blanks at the end of a line go.
+  // A file of 3 lines a label: one record's header says 5; another's says 2 but it holds 6
+  // lines of text (the record runs to the next header); blanks at the end of a line go.
   WriteLabelFile(root_ / "c/QVT/LONG", 3,
                  {{"A", false, 5, {"one", "two", "three", "four", "five  "}},
-                  {"B", false, 2, {"b1", "", "", "b4"}},
+                  {"B", false, 2, {"b1", "", "", "", "", "b6"}},
                   {"C", true, 3, {"c1   ", "", ""}}});
   Result r = Run({"export", "LONG"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "key,marked,line1,line2,line3,line4,line5\r\n"
-            "A,no,one,two,three,four,five\r\n"
-            "B,no,b1,,,b4,\r\n"
-            "C,yes,c1,,,,\r\n");
+            "key,marked,line1,line2,line3,line4,line5,line6\r\n"
+            "A,no,one,two,three,four,five,\r\n"
+            "B,no,b1,,,,,b6\r\n"
+            "C,yes,c1,,,,,\r\n");
 }
 
 TEST_F(LabelsProgram, FindsAFileByItsPathOnThisMachine) {
