@@ -6,6 +6,7 @@
 
 #include "console/strings.h"
 #include "labeltool/say.h"
+#include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "qvt/labels/checklabelfile.h"
@@ -86,13 +87,13 @@ LabelList ReadLabels() {
   for (int16_t n = 1; n <= qvt::RecordCount; ++n) {
     qvt::ReadRecord(n);
     Label label;
-    label.key = Utf8(qvt::IndexKeys[size_t(n)]);
+    label.key = pc::charset::ToUtf8(qvt::IndexKeys[size_t(n)]);
     label.marked = qvt::IndexAddresses[size_t(n)] < 0;
     list.lines = std::max(list.lines, LinesHeld(n));
     for (int16_t e = 0; e < kMaxLines; ++e) {
       std::string line = qvt::FieldValues[size_t(kFirstLineField + e)];
       line.erase(line.find_last_not_of(' ') + 1);
-      label.lines.push_back(Utf8(line));
+      label.lines.push_back(pc::charset::ToUtf8(line));
     }
     list.labels.push_back(std::move(label));
   }

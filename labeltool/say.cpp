@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/charset.h"
 #include "qvt/state/state.h"
 
 namespace labeltool {
@@ -18,17 +18,12 @@ void SetSubject(const std::string& file) {
   g_subject = file;
 }
 
-std::string Utf8(const std::string& cp437_text) {
-  std::string text;
-  for (char c : cp437_text) text += pc::cp437::Utf8(uint8_t(c));
-  return text;
-}
-
 int SayError(const std::string& cp437_text) {
   std::string what = cp437_text;
   what.erase(what.find_last_not_of(' ') + 1);
   const std::string subject = g_subject.empty() ? "" : g_subject + ": ";
-  std::fprintf(stderr, "%s: %s%s\n", kProgramName, subject.c_str(), Utf8(what).c_str());
+  std::fprintf(stderr, "%s: %s%s\n", kProgramName, subject.c_str(),
+               pc::charset::ToUtf8(what).c_str());
   return 1;
 }
 

@@ -15,8 +15,6 @@ void SetSubject(const std::string& file);
 int SayError(const std::string& cp437_text);
 // The line for message n of the language file.
 int SayMessage(int n);
-// Text of the PC's code page in UTF-8.
-std::string Utf8(const std::string& cp437_text);
 // Writes the text on standard output, all of it: false, with the error line said, when standard
 // output did not take it.
 bool WriteOut(const std::string& text);

@@ -196,7 +196,7 @@ TEST_F(LabelsProgram, ExportsTheShippedFileInEveryForm) {
 }
 
 TEST_F(LabelsProgram, CodePageCharactersComeOutAsUtf8) {
-  // "Größe äöü ÄÖÜ ß" and a box, as the PC's code page holds them.
+  // "Größe äöü ÄÖÜ ß", a box, and control codes, as the PC's code page holds them.
   WriteLabelFile(root_ / "c/QVT/UMLAUT", 3,
                  {{"\x8E"
                    "RGER",
@@ -204,12 +204,16 @@ TEST_F(LabelsProgram, CodePageCharactersComeOutAsUtf8) {
                    3,
                    {"Gr\x94\xE1"
                     "e \x84\x94\x81 \x8E\x99\x9A \xE1",
-                    "\xC9\xCD\xBB \xBA \xC8\xCD\xBC", "\x9C 5 \xF8"}}});
-  Result r = Run({"export", "UMLAUT"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out,
+                    "\xC9\xCD\xBB \xBA \xC8\xCD\xBC", "\x9C 5 \xF8\x01\x1B"}}});
+  Result csv = Run({"export", "UMLAUT"});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(csv.out,
             "key,marked,line1,line2,line3\r\n"
-            "ÄRGER,yes,Größe äöü ÄÖÜ ß,╔═╗ ║ ╚═╝,£ 5 °\r\n");
+            "ÄRGER,yes,Größe äöü ÄÖÜ ß,╔═╗ ║ ╚═╝,£ 5 °\x01\x1B\r\n");
+  Result json = Run({"export", "--json", "UMLAUT"});
+  EXPECT_EQ(json.out,
+            "[\n{\"key\": \"ÄRGER\", \"marked\": true, \"lines\": [\"Größe äöü ÄÖÜ ß\", "
+            "\"╔═╗ ║ ╚═╝\", \"£ 5 °\\u0001\\u001B\"]}\n]\n");
 }
 
 TEST_F(LabelsProgram, KeepsEveryLineOfARecordLongerThanTheFormat) {
