@@ -298,6 +298,18 @@ TEST_F(LabelsProgram, AFileThatCannotBeReadGetsOneLine) {
   }
 }
 
+// The language of the settings in QVT.CFG is the language of the lines.
+TEST_F(LabelsProgram, SaysItInTheLanguageOfTheSettings) {
+  const fs::path config = root_ / "c/QVT/QVT.CFG";
+  std::string text = Read(config);
+  const size_t eng = text.find("201ENG\"");
+  ASSERT_NE(eng, std::string::npos);
+  Write(config, text.replace(eng + 3, 3, "GER"));
+  Result r = Run({"list", "NOPE"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "qvt-labels: NOPE: Keine Etikettendatei dieses Namens gefunden\n");
+}
+
 // The lock of a program that may change the file, held by a real second process.
 TEST_F(LabelsProgram, AFileAnotherProgramHoldsIsBusy) {
   int ready[2];
