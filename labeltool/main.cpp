@@ -18,9 +18,8 @@ const labeltool::Command kCommands[] = {
     {"list", "list FILE", {}, labeltool::List},
 };
 
-const char kUsage[] =
-    "Usage: qvt-labels export [--csv | --vcard | --json] FILE\n"
-    "       qvt-labels list FILE\n"
+// After the usage lines of the commands.
+const char kHelp[] =
     "       qvt-labels --help | --version\n"
     "\n"
     "Label files of QVT, the label program, for scripts and other programs.\n"
@@ -37,6 +36,14 @@ const char kUsage[] =
     "the PC's current directory), or a path on this machine when it holds a \"/\".\n"
     "The PC lives in $QVT_HOME as for qvt. See qvt-labels(1).\n";
 
+std::string Usage() {
+  std::string usage;
+  for (const labeltool::Command& c : kCommands)
+    usage += std::string(usage.empty() ? "Usage: " : "       ") + labeltool::kProgramName + " " +
+             c.usage + "\n";
+  return usage + kHelp;
+}
+
 // A command line that names no command, or not its one FILE: the line, exit code 2.
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "%s: %s (try --help)\n", labeltool::kProgramName, what.c_str());
@@ -47,7 +54,7 @@ int UsageError(const std::string& what) {
 
 int main(int argc, char** argv) {
   const std::string name = labeltool::kProgramName;
-  if (auto code = pc::AnswerHelpOrVersion(argc, argv, name, kUsage)) return *code;
+  if (auto code = pc::AnswerHelpOrVersion(argc, argv, name, Usage())) return *code;
   if (argc < 2) return UsageError("no command given");
   const std::string word = argv[1];
   if (word.starts_with("--")) return pc::RefuseOption(name, word);

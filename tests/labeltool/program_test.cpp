@@ -379,11 +379,13 @@ TEST_F(LabelsProgram, APcWithoutItsFilesCannotStart) {
     const char* missing;
     std::string err;
   } cases[] = {
-      {"QVT.CFG", "qvt-labels: Can't find: C:\\QVT\\QVT.CFG\n"},
-      {"QVT44.DIC", "qvt-labels: Can't find: C:\\QVT\\QVT44.DIC\n"},
+      {"c/QVT/QVT.CFG", "qvt-labels: Can't find: C:\\QVT\\QVT.CFG\n"},
+      {"c/QVT/QVT44.DIC", "qvt-labels: Can't find: C:\\QVT\\QVT44.DIC\n"},
+      // Drive C without its disk: nobody is there to put one in.
+      {"c", "qvt-labels: The drive is not ready or does not exist\n"},
   };
   for (const Case& c : cases) {
-    const fs::path file = root_ / "c/QVT" / c.missing;
+    const fs::path file = root_ / c.missing;
     fs::rename(file, root_ / "kept");
     Result r = Run({"export", "ADDRESS"});
     fs::rename(root_ / "kept", file);
