@@ -25,7 +25,7 @@ constexpr int16_t kFirstLineField = 8, kMaxLines = 10, kMaxWidth = 60;
 // The DOS name the user's FILE stands for; 0, or the exit code after the error line.
 int DosNameOf(const std::string& file, std::string& dos_name) {
   if (file.find('/') == std::string::npos) {
-    dos_name = file;
+    dos_name = pc::charset::ToCp437(file).text;  // typed in UTF-8, as every name of the host
     return 0;
   }
   switch (const int16_t code = pc::dos::DosNameOfHostFile(file, dos_name)) {

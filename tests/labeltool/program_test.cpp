@@ -241,6 +241,9 @@ TEST_F(LabelsProgram, FindsAFileByItsPathOnThisMachine) {
       fs::copy_file(root_ / "c/QVT" / ("ADDRESS" + std::string(ext)),
                     root_ / folder / ("address" + std::string(ext)));
   }
+  for (const char* ext : {".LBL", ".IDX"})
+    fs::copy_file(root_ / "c/QVT" / ("ADDRESS" + std::string(ext)),
+                  root_ / "c/QVT" / ("GRÜN" + std::string(ext)));
   const std::string c = (root_ / "c").string();
   struct Case {
     std::string file;
@@ -252,6 +255,9 @@ TEST_F(LabelsProgram, FindsAFileByItsPathOnThisMachine) {
       {(root_ / "outside/address.lbl").string()},  // outside every drive: a letter mapped
       {"../outside/address"},
       {(root_ / "My Labels/address.lbl").string()},  // a folder without a DOS name
+      {"GRÜN"},  // a DOS name typed in UTF-8, and the host's name of the file
+      {"c:\\qvt\\grÜn.lbl"},
+      {c + "/QVT/GRÜN.LBL"},
   };
   for (const Case& k : cases) {
     Result r = Run({"export", k.file});
