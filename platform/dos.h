@@ -82,6 +82,12 @@ int32_t FreeBytes(int drive);
 // The host path a DOS name stands for (the file need not exist); nullopt for a name that is
 // not valid or leaves its drive.
 std::optional<std::string> HostPath(std::string_view name);
+// The DOS name of a file on the host, named by its path (from the working directory): a path
+// inside a mapped drive has that drive's name for it; for a file outside every drive (or in a
+// folder that its drive cannot name in 8.3), a free letter, from Z down, is mapped to its
+// folder for the rest of this program's run. Errors, without raising them: 64 the file's name
+// is no 8.3 name, 76 its folder does not exist, 68 no letter is free.
+int16_t DosNameOfHostFile(const std::string& path, std::string& dos_name);
 // Whether two DOS names stand for one existing file of the host (the same device and inode):
 // also through a hard link, a symlink or a second mount of the same folder. No error is raised;
 // a name that is no existing file is no other name's file.

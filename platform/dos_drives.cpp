@@ -93,8 +93,6 @@ const std::string& DriveDir(int drive) {
   return g_drives[drive].dir;
 }
 
-// The current directory that a host directory stands for on the drive whose host directory
-// is root; nullopt when it lies outside root or a directory on the way has no 8.3 name.
 std::optional<std::string> DosDirOfHost(const std::string& host, const std::string& root) {
   if (host == root) return "";
   std::string rest;

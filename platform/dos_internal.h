@@ -113,6 +113,10 @@ int16_t DriveWritable(int drive, bool writing_data);
 // 71 no disk, 70 write-protected, 61 full, else 0.
 int16_t DriveTakesData(int drive);
 const std::string& DriveDir(int drive);  // current directory, parts joined by "\"
+// The DOS directory (parts joined by "\", empty at the root) that a host directory stands for
+// on the drive whose host directory is root; nullopt when it lies outside root or a directory
+// on the way has no 8.3 name.
+std::optional<std::string> DosDirOfHost(const std::string& host, const std::string& root);
 void ResetDrives();
 
 // --- Attributes (dos_attributes.cpp) ---

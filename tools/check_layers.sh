@@ -22,6 +22,7 @@ allowed() {
     checker | prqueue | helpgen) echo "platform console common" ;;
     preview) echo "platform" ;;
     exchange) echo "" ;;
+    labeltool) echo "platform console common qvt/state qvt/printer qvt/ui qvt/labels qvt/printing qvt/app exchange" ;;
     *) echo "?" ;;
   esac
 }
@@ -35,7 +36,7 @@ folder_of() {
 }
 
 folders="platform console common qvt/state qvt/printer qvt/ui qvt/labels qvt/printing qvt/app
-checker prqueue helpgen preview exchange"
+checker prqueue helpgen preview exchange labeltool"
 for dir in $folders; do
   ok=$(allowed "$dir")
   for file in "$dir"/*.cpp "$dir"/*.h; do

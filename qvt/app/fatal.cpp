@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "console/machine.h"
+#include "console/screen.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/video.h"
-#include "console/machine.h"
-#include "console/screen.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/dispmsg.h"
 #include "qvt/ui/screen.h"
@@ -87,16 +87,41 @@ uint16_t KeyWithin(int16_t ticks) {
   return pc::kbd::ReadKey();
 }
 
+// Message 20 as the line shows it, without the blanks that pad it to the line's width.
+std::string DriveNotReadyText() {
+  std::string reason = MsgText[kMsgDriveNotReady];
+  reason.erase(reason.find_last_not_of(' ') + 1);
+  return reason;
+}
+
 // The user would rather not wait for the drive: the program ends, and the message that was on
 // the line is the one line left for the shell.
 [[noreturn]] void GiveUpOnDrive() {
-  std::string reason = MsgText[kMsgDriveNotReady];
-  reason.erase(reason.find_last_not_of(' ') + 1);
-  pc::SetLastWords(reason);
+  pc::SetLastWords(DriveNotReadyText());
   EndProgram();
 }
 
+bool IsPrinterFault(int16_t code) {
+  return code == pc::kErrDeviceTimeout || code == pc::kErrDeviceFault || code == pc::kErrOutOfPaper;
+}
+
 }  // namespace
+
+pc::ErrorHandler FatalErrorLine(std::function<void(const std::string&)> say) {
+  return [say = std::move(say)](int16_t code) {
+    if (IsPrinterFault(code)) {
+      PrintFault = -1;
+      return pc::ErrorAction::Resume;
+    }
+    if (code == pc::kErrFileNotFound || code == pc::kErrPathNotFound)
+      say("Can't find: " + LastFileName);
+    else if (code == pc::kErrDiskNotReady)
+      say(DriveNotReadyText());
+    else
+      say(pc::ErrorText(code) + " (error " + std::to_string(code) + ")");
+    pc::Exit(1);
+  };
+}
 
 pc::ErrorAction FatalErrorHandler(int16_t code) {
   if (g_reporting) pc::Exit(1);

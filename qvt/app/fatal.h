@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/errors.h"
 
@@ -14,5 +16,11 @@ namespace qvt {
 // return); for 53 and 76 (file or path not found) the report names LastFileName. A failure
 // while the report itself runs ends the program at once with exit code 1.
 pc::ErrorAction FatalErrorHandler(int16_t code);
+
+// The same handler for a program without a screen: printer faults as above; anything else, a
+// drive that is not ready too (nobody is there to put a disk in), hands say the one line of
+// code page 437 text that tells it ("Can't find: " and LastFileName for 53 and 76, the text of
+// message 20 for 71, else the error's text and number) and ends the program with exit code 1.
+pc::ErrorHandler FatalErrorLine(std::function<void(const std::string&)> say);
 
 }  // namespace qvt

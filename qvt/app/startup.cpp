@@ -8,6 +8,10 @@
 #include <iterator>
 
 #include "common/queueblock.h"
+#include "console/files.h"
+#include "console/machine.h"
+#include "console/screen.h"
+#include "console/strings.h"
 #include "platform/errors.h"
 #include "platform/mcb.h"
 #include "platform/memory.h"
@@ -15,10 +19,6 @@
 #include "platform/tty.h"
 #include "qvt/app/fatal.h"
 #include "qvt/app/mainmenu.h"
-#include "console/files.h"
-#include "console/machine.h"
-#include "console/screen.h"
-#include "console/strings.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/printer/finddxa.h"
@@ -202,44 +202,88 @@ void ApplySettings() {
   SetPrinterPort();
 }
 
-void StartUp() {
-  ResetState();                            // 1
-  pc::SetErrorHandler(FatalErrorHandler);  // 2
-  CheckMemory();                           // 3
-  ReadCommandLine();                       // 4
-  ProgramDir = ProgramDirectory();         // 5
-  SetBuiltInTexts();                       // 6
-  ReadConfig();                            // 7
-  SelectColourScheme();                    // 8
-  SchemeList.clear();                      // 9
-  SetMenuColours();                        // 10
-  ApplySettings();                         // 11-13
+namespace {
+
+// Steps 5-7: where the program's files are, the texts it holds itself, the configuration.
+void ReadProgramFiles() {
+  ProgramDir = ProgramDirectory();  // 5
+  SetBuiltInTexts();                // 6
+  ReadConfig();                     // 7
+}
+
+void ReadLanguage() {  // 14
   std::string language = Settings(22, 3) == "GER" ? "QVT49" : "QVT44";
-  ReadLanguageFile(ProgramDir + language + ".DIC");  // 14
-  LoadBlockClipboard();                              // 15
-  HelpCaptions = {UiText[12], UiText[132]};          // 16
-  for (int16_t f = 2; f <= 7; ++f) GETFLD(f);        // 17
+  ReadLanguageFile(ProgramDir + language + ".DIC");
+}
+
+// Step 17: the layout fields from the language file's defaults, then from the settings.
+void SetLayoutFields() {
+  for (int16_t f = 2; f <= 7; ++f) GETFLD(f);
   for (int16_t f : {23, 24, 26, 41, 42, 43, 44, 45, 46}) ResetField(f);
   SettingsToFields(SettingsBlock);
-  ReselectLastFile();  // 18
-  // A killed import leaves its scratch files; a killed pack's are seen to by the selection.
-  RemoveCutShortScratch(ProgramDir);
-  ApplyLayout();
-  for (int16_t f = 8; f <= 17; ++f) {  // 19
+}
+
+// Step 19's line fields: as wide as a label of the format in force.
+void FitLabelLines() {
+  for (int16_t f = 8; f <= 17; ++f) {
     FieldDefs[size_t(f)].length = LabelFormat.LabelWidth;
     GETFLD(f);
   }
+}
+
+void LookForQueue() {  // 21
+  if (Settings(16, 1) != "1") return;
+  QueueSegment = int16_t(FindQueue(std::string(common::ResidentId)));
+  if (QueueSegment == 0) MsgNum = kMsgQueueNotLoaded;  // printing goes straight to the port
+}
+
+}  // namespace
+
+void StartUp() {
+  ResetState();                              // 1
+  pc::SetErrorHandler(FatalErrorHandler);    // 2
+  CheckMemory();                             // 3
+  ReadCommandLine();                         // 4
+  ReadProgramFiles();                        // 5-7
+  SelectColourScheme();                      // 8
+  SchemeList.clear();                        // 9
+  SetMenuColours();                          // 10
+  ApplySettings();                           // 11-13
+  ReadLanguage();                            // 14
+  LoadBlockClipboard();                      // 15
+  HelpCaptions = {UiText[12], UiText[132]};  // 16
+  SetLayoutFields();                         // 17
+  ReselectLastFile();                        // 18
+  // A killed import leaves its scratch files; a killed pack's are seen to by the selection.
+  RemoveCutShortScratch(ProgramDir);
+  ApplyLayout();
+  FitLabelLines();  // 19
   for (int b = 1; b < kButtons; ++b) ButtonDefs[size_t(b)][5] = 1;
   console::NumLockOff();  // 20
   KEYTRAPS();
-  if (Settings(16, 1) == "1") {  // 21
-    QueueSegment = int16_t(FindQueue(std::string(common::ResidentId)));
-    if (QueueSegment == 0) MsgNum = kMsgQueueNotLoaded;  // printing goes straight to the port
-  }
+  LookForQueue();                // 21
   if (UiText[134].size() >= 15)  // 22
     UiText[134].replace(11, 4, "LPT" + std::to_string(PrinterPort));
   HelpScreen = 1;  // 23
   console::BlankRect(4, 1, 25, 80, AttrBackdrop);
+}
+
+void StartWithoutScreen(bool laserjet, const std::function<void(const std::string&)>& say_fatal) {
+  ResetState();
+  pc::SetErrorHandler(FatalErrorLine(say_fatal));
+  ReadCommandLine();
+  ReadProgramFiles();
+  SchemeList.clear();
+  PrinterType = laserjet ? 1 : 0;
+  SetPrinterPort();
+  ReadLanguage();
+  SetLayoutFields();
+  // The file to work on is the caller's to select; none is until then.
+  LabelName = UiText[4];
+  LabelDir.clear();
+  ApplyLayout();
+  FitLabelLines();
+  LookForQueue();
 }
 
 }  // namespace qvt

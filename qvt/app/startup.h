@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qvt {
@@ -12,6 +13,13 @@ constexpr int32_t kMemoryNeeded = 104000;
 // Start-up from the fatal-error handler to the last step before the main screen. Ends the
 // program (pc::Exit) when memory is short or a file it needs is missing or damaged.
 void StartUp();
+// The start of a program without a screen on top of the label program's stack: the steps that
+// a label file and a print run need (program directory, built-in texts, QVT.CFG, settings and
+// printer port, language file, layout fields, the print queue), without colours, key traps,
+// clipboard or the configuration's last file; no label file is selected. laserjet stands for
+// "/LJ". From here a fatal error is told to say_fatal (FatalErrorLine) and ends the program with
+// exit code 1.
+void StartWithoutScreen(bool laserjet, const std::function<void(const std::string&)>& say_fatal);
 
 // The steps that can be run and tested on their own.
 bool EnoughMemory(int32_t obtainable_bytes);

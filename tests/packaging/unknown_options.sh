@@ -20,6 +20,7 @@ while IFS='|' read -r name args; do
   [ -n "$name" ] || continue
   program="$build/$name/$name"
   [ "$name" = qvtpreview ] && program="$build/preview/qvtpreview"
+  [ "$name" = labels ] && program="$build/labeltool/qvtlabels"
   # The refused word: the first that begins with "--" and is none of the program's options.
   word=""
   old_ifs=$IFS; IFS='^'
@@ -27,7 +28,7 @@ while IFS='|' read -r name args; do
   set -- $args
   IFS=$old_ifs
   for arg in "$@"; do
-    case "$arg" in --help | --version | --text | --sheets | --media | --sheet | --paper) ;;
+    case "$arg" in --help | --version | --text | --sheets | --media | --sheet | --paper | --csv) ;;
       --*) word="$arg"; break ;;
     esac
   done
@@ -53,6 +54,10 @@ qvtpreview|--bogus
 qvtpreview|--text^--bogus
 qvtpreview|--sheets^--bogus
 qvtpreview|--media^--sheet^x^--bogus
+labels|--bogus
+labels|export^--bogus^ADDRESS
+labels|export^--csv^ADDRESS^--vcards
+labels|list^--json^ADDRESS
 CASES
 [ -z "$(find "$work/user" "$runtime" -mindepth 1)" ] || fail "a refused option left files: $(find "$work/user" "$runtime" -mindepth 1)"
 [ -z "$(residents)" ] || fail "a refused option left PRQUEUE resident: $(residents)"

@@ -1,0 +1,84 @@
+// qvt-labels: label files of the label program for scripts and other programs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "labeltool/commands.h"
+#include "labeltool/say.h"
+#include "platform/host_options.h"
+#include "platform/pc.h"
+
+namespace {
+
+const labeltool::Command kCommands[] = {
+    {"export",
+     "export [--csv | --vcard | --json] FILE",
+     {"--csv", "--vcard", "--json"},
+     labeltool::Export},
+    {"list", "list FILE", {}, labeltool::List},
+};
+
+// After the usage lines of the commands.
+const char kHelp[] =
+    "       qvt-labels --help | --version\n"
+    "\n"
+    "Label files of QVT, the label program, for scripts and other programs.\n"
+    "\n"
+    "  export     every label in key order on standard output, in UTF-8\n"
+    "  --csv      export as CSV with a header row (the default)\n"
+    "  --vcard    export as vCard 4.0, a card a label\n"
+    "  --json     export as a JSON array, one label a line\n"
+    "  list       a line a label: its mark, its key and its lines\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "FILE is a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS in\n"
+    "the PC's current directory), or a path on this machine when it holds a \"/\".\n"
+    "The PC lives in $QVT_HOME as for qvt. See qvt-labels(1).\n";
+
+std::string Usage() {
+  std::string usage;
+  for (const labeltool::Command& c : kCommands)
+    usage += std::string(usage.empty() ? "Usage: " : "       ") + labeltool::kProgramName + " " +
+             c.usage + "\n";
+  return usage + kHelp;
+}
+
+// A command line that names no command, or not its one FILE: the line, exit code 2.
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "%s: %s (try --help)\n", labeltool::kProgramName, what.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string name = labeltool::kProgramName;
+  if (auto code = pc::AnswerHelpOrVersion(argc, argv, name, Usage())) return *code;
+  if (argc < 2) return UsageError("no command given");
+  const std::string word = argv[1];
+  if (word.starts_with("--")) return pc::RefuseOption(name, word);
+  const labeltool::Command* command = nullptr;
+  for (const labeltool::Command& c : kCommands)
+    if (word == c.name) command = &c;
+  if (!command) return UsageError("unknown command " + word);
+
+  std::string option;
+  std::vector<std::string> files;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!arg.starts_with("--")) {
+      files.push_back(arg);
+      continue;
+    }
+    bool known = false;
+    for (const std::string& o : command->options) known = known || arg == o;
+    if (!known) return pc::RefuseOption(name, arg);
+    if (!option.empty() && option != arg)
+      return UsageError(std::string("usage: ") + name + " " + command->usage);
+    option = arg;
+  }
+  if (files.size() != 1) return UsageError(std::string("usage: ") + name + " " + command->usage);
+  return pc::RunProgram({"QVTLABEL.EXE", false}, argc, argv,
+                        [&] { return command->run(option, files[0]); });
+}
