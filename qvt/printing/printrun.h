@@ -46,9 +46,9 @@ LabelFormatRecord RunFormat(const RunValues& values);
 // it asks the values for the marked labels.
 bool AnyLabelMarked();
 
-// What the print job leaves to the one who runs it. The record screen answers with the print
-// box, the pause box and its own displays; a program without a screen gives its values, stops
-// at a fault, and leaves the displays empty.
+// What the print job leaves to the one who runs it; ask and go_on_after_fault must be given.
+// The record screen answers with the print box, the pause box and its own displays; a program
+// without a screen gives its values, stops at a fault, and leaves the rest empty.
 struct PrintJobCaller {
   // Asked once the print queue (when in use) can take a job: false ends the run, with its
   // message posted if it has one. On true, marked says whether the marked labels are printed
