@@ -59,12 +59,15 @@ struct PrintJobCaller {
   // the failing byte. True goes on: the whole set-up is sent again, or the job goes on with
   // the next line, the rest of the failed one unsent. False cancels the run (message 7).
   std::function<bool()> go_on_after_fault;
+  // The rest are plain functions: called at every line or record, a call through
+  // std::function shows in the time of a long run.
   // Asked after every label line: true cancels the run, and a form feed ejects what is
-  // printed (message 7). Empty: the job is never stopped so.
-  std::function<bool()> cancel_now;
+  // printed (message 7). None: the job is never stopped so.
+  bool (*cancel_now)() = nullptr;
   // A record of the job was loaded into the form (CurrentRecord, ReadRecord), and the set-up
-  // went out, the labels come next: the record screen shows them. Either may be empty.
-  std::function<void()> record_loaded, labels_begin;
+  // went out, the labels come next: the record screen shows them. Either may be none.
+  void (*record_loaded)() = nullptr;
+  void (*labels_begin)() = nullptr;
 };
 
 // The job of a print run, in its order: the queue's checks (messages 51, 53), the caller's

@@ -248,7 +248,7 @@ TEST_F(SpooledPrintJob, ACancelledJobQueuesNothing) {
     return false;
   };
   // The drive of the spool file stops being ready once the set-up is in it.
-  caller.labels_begin = [&] { pc::dos::SetDriveFault(drive_c, pc::dos::DriveFault::NotReady); };
+  caller.labels_begin = [] { pc::dos::SetDriveFault('C' - 'A', pc::dos::DriveFault::NotReady); };
   EXPECT_FALSE(qvt::PrintJob(caller));
   EXPECT_EQ(qvt::MsgNum, 7);
   EXPECT_EQ(state, "Print queue ready");
@@ -257,7 +257,7 @@ TEST_F(SpooledPrintJob, ACancelledJobQueuesNothing) {
   EXPECT_EQ(qvt::PrintChannel, 0);
   EXPECT_EQ(qvt::SpoolFileName, "");
 
-  caller.labels_begin = {};
+  caller.labels_begin = nullptr;
   EXPECT_TRUE(qvt::PrintJob(caller));
   EXPECT_EQ(ReadFile("QVT/QVTPRINT.001"), qvttest::SpooledSetUp() + "Ann Lee\r\n1 Elm St\r\n");
   EXPECT_EQ(Queued(), Tail("QVTPRINT.001"));
