@@ -1,9 +1,9 @@
 // PRINTER: the port's time-out, its state and the print queue's, the printer state on row 25.
 #include "qvt/printer/printer.h"
 
-#include "platform/memory.h"
 #include "console/machine.h"
 #include "console/screen.h"
+#include "platform/memory.h"
 #include "qvt/state/state.h"
 
 namespace qvt {
@@ -16,6 +16,11 @@ int16_t g_shown_state = -1;  // what ShowPrinterState wrote last; -1 nothing yet
 // Where the queue's status byte sits in its shared block.
 constexpr uint16_t kQueueStatusOffset = 6;
 constexpr int16_t kNotReady = 3;
+
+// The text of a state of CheckPrinter: 134 not ready, 135 ready through the queue, 133 ready.
+const std::string& StateText(int16_t state) {
+  return UiText[size_t(state != 0 ? 134 : QueueSegment != 0 ? 135 : 133)];
+}
 }  // namespace
 
 int16_t SetPrinterTimeout(int16_t port, int16_t value) {
@@ -51,8 +56,13 @@ void ShowPrinterState(int16_t colour) {
   int16_t state = CheckPrinter();
   if (state == g_shown_state) return;
   g_shown_state = state;
-  int text = state != 0 ? 134 : QueueSegment != 0 ? 135 : 133;
-  console::PutText(UiText[size_t(text)], 25, 43, colour);
+  console::PutText(StateText(state), 25, 43, colour);
+}
+
+std::string PrinterStateText() {
+  std::string text = StateText(CheckPrinter());
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 void ForgetPrinterState() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qvt {
 
@@ -21,6 +22,9 @@ int16_t CheckPrinter();
 // Writes the printer state at row 25, column 43 in the colour, but only when it differs from
 // the state written last: text 134 not ready, 135 ready through the queue, 133 ready.
 void ShowPrinterState(int16_t colour);
+// The state ShowPrinterState writes, read now, as one line of code-page-437 text without the
+// blanks that pad it to its place on the screen: for a program without a screen.
+std::string PrinterStateText();
 // Forgets the state written last, as at a program start: the next call writes it.
 void ForgetPrinterState();
 

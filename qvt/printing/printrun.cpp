@@ -1,11 +1,10 @@
-// The print run: its checks, the printer's initialisation, the rows of labels with their
-// copies in order, pausing and cancelling, and the end of the job.
+// The print job: its checks, the printer's initialisation, the rows of labels with their
+// copies in order, a fault or a cancel as the caller answers it, and the end of the job.
 #include "qvt/printing/printrun.h"
 
 #include <algorithm>
 #include <span>
 
-#include "platform/keyboard.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/records.h"
 #include "qvt/printer/channel.h"
@@ -14,9 +13,6 @@
 #include "qvt/printer/printersetup.h"
 #include "qvt/printer/translate.h"
 #include "qvt/printing/findonpath.h"
-#include "qvt/ui/butthlr.h"
-#include "qvt/ui/dispmsg.h"
-#include "qvt/ui/screen.h"
 
 namespace qvt {
 
@@ -24,7 +20,6 @@ namespace {
 
 constexpr int16_t kMsgCancelled = 7, kMsgSettingsInvalid = 9, kMsgNotReady = 10,
                   kMsgNoSpoolName = 33, kMsgQueueFull = 51, kMsgNoQueueProgram = 53;
-constexpr int16_t kEsc = 27, kPrintButton = 8;
 constexpr int32_t kPortraitLines = 66, kLandscapeLines = 45;
 const std::string kFormFeed = "\f", kCrLf = "\r\n";
 
@@ -95,13 +90,14 @@ void TakeLines(Job& job, int16_t lines_per_label) {
   job.lines_taken = true;
 }
 
-// The next label of the job into column k of the grid: its record loaded and shown when it is
-// not the one in the form, one copy counted off.
-void TakeLabel(Job& job, const LabelFormatRecord& run, Grid& grid, size_t k) {
+// The next label of the job into column k of the grid: its record loaded (and the caller told)
+// when it is not the one in the form, one copy counted off.
+void TakeLabel(Job& job, const LabelFormatRecord& run, const PrintJobCaller& caller, Grid& grid,
+               size_t k) {
   if (job.next != job.last_loaded) {
     CurrentRecord = job.next;
     ReadRecord(CurrentRecord);
-    ShowStatus();
+    if (caller.record_loaded) caller.record_loaded();
     job.last_loaded = job.next;
     job.lines_taken = false;
   }
@@ -117,7 +113,8 @@ void TakeLabel(Job& job, const LabelFormatRecord& run, Grid& grid, size_t k) {
 
 // Sends the rows of the job; false when the run was cancelled or the printer could not be
 // reached, with the message posted.
-bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
+bool PrintRows(Job& job, const LabelFormatRecord& run, const PrintJobCaller& caller,
+               bool channel_ready) {
   const size_t across = size_t(run.LabelsAcross);
   Grid grid(size_t(run.LinesPerLabel) + 1, std::vector<std::string>(across + 1));
   std::string text;  // one line of the row, its buffer reused line after line
@@ -132,27 +129,19 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
         done = true;
         break;
       }
-      TakeLabel(job, run, grid, ++filled);
+      TakeLabel(job, run, caller, grid, ++filled);
     }
     for (int16_t line = 1; line <= run.LinesPerLabel; ++line) {
       BuildRowLine(text, std::span(grid[size_t(line)]).subspan(1, filled), run);
-      // A device error leaves the rest of its line unsent; Enter goes on with the next line.
-      if (SendToPrinter(PrintChannel, text) != 0) {
-        ShowPrinterState(AttrText);
-        PausePrint();
-        if (KeyCode == kEsc) {
-          MsgNum = kMsgCancelled;
-          return false;
-        }
+      // A device error leaves the rest of its line unsent; going on means the next line.
+      if (SendToPrinter(PrintChannel, text) != 0 && !caller.go_on_after_fault()) {
+        MsgNum = kMsgCancelled;
+        return false;
       }
-      // Any key asks for the pause; a click is no key.
-      if (pc::kbd::PeekKey() >= 0 && pc::kbd::ReadKey() != pc::kbd::kClickWord) {
-        PausePrint();
-        if (KeyCode == kEsc) {
-          SendToPrinter(PrintChannel, kFormFeed);
-          MsgNum = kMsgCancelled;
-          return false;
-        }
+      if (caller.cancel_now && caller.cancel_now()) {
+        SendToPrinter(PrintChannel, kFormFeed);
+        MsgNum = kMsgCancelled;
+        return false;
       }
     }
     // The Epson skips the gap itself, by its form length and skip-over-perforation. The
@@ -166,13 +155,11 @@ bool PrintRows(Job& job, const LabelFormatRecord& run, bool channel_ready) {
 
 // The printer's initialisation. A device error in it (also the one that tells of a job the
 // port lost before) would let the labels go out in whatever format the printer was left in,
-// so the run pauses as it does for a label line and, after Enter, sends the whole set-up again;
-// false after Esc, with the run cancelled.
-bool SetUpPrinter(const LabelFormatRecord& run, int16_t text_length) {
+// so the caller is asked as for a label line and, going on, the whole set-up is sent again;
+// false when the caller cancels.
+bool SetUpPrinter(const LabelFormatRecord& run, int16_t text_length, const PrintJobCaller& caller) {
   while (PrinterSetup(PrintChannel, run, text_length) != 0) {
-    ShowPrinterState(AttrText);
-    PausePrint();
-    if (KeyCode == kEsc) {
+    if (!caller.go_on_after_fault()) {
       MsgNum = kMsgCancelled;
       return false;
     }
@@ -182,12 +169,11 @@ bool SetUpPrinter(const LabelFormatRecord& run, int16_t text_length) {
 
 // Everything from the checks to the end of the job; the message is posted on the way. True
 // when the whole job went out.
-bool PrintLabels() {
+bool PrintLabels(const PrintJobCaller& caller) {
   if (!QueueCanTakeAJob()) return false;
   bool marked = false;
   LabelFormatRecord run;
-  if (!AskPrintBox(marked, run)) return false;
-  HelpContext = 0;
+  if (!caller.ask(marked, run)) return false;
   if (!FormatValid(run)) {
     MsgNum = kMsgSettingsInvalid;
     return false;
@@ -205,9 +191,9 @@ bool PrintLabels() {
   Job job = MakeJob(marked, run.Copies);
   const PagePlan plan = PrinterType == 1 ? PlanPages(run, job.labels) : PagePlan{};
   const bool channel_ready = PrintChannel != 0;
-  if (channel_ready && !SetUpPrinter(run, plan.text_length)) return false;
-  DrawButton(kPrintButton, AttrField);
-  const bool finished = PrintRows(job, run, channel_ready);
+  if (channel_ready && !SetUpPrinter(run, plan.text_length, caller)) return false;
+  if (caller.labels_begin) caller.labels_begin();
+  const bool finished = PrintRows(job, run, caller, channel_ready);
   if (PrinterType == 1 && plan.page_full && finished) SendToPrinter(PrintChannel, kFormFeed);
   return finished;
 }
@@ -223,6 +209,12 @@ void HandOverSpoolFile(bool printed) {
 }
 
 }  // namespace
+
+bool PrintJob(const PrintJobCaller& caller) {
+  const bool printed = PrintLabels(caller);
+  HandOverSpoolFile(printed);
+  return printed;
+}
 
 PagePlan PlanPages(const LabelFormatRecord& run, int32_t labels) {
   const int32_t page_lines = run.StyleWord >> 8 & 8 ? kLandscapeLines : kPortraitLines;
@@ -255,12 +247,6 @@ std::string RowLine(std::span<const std::string> labels, const LabelFormatRecord
   std::string text;
   BuildRowLine(text, labels, run);
   return text;
-}
-
-void PrintRun() {
-  HandOverSpoolFile(PrintLabels());
-  CLRROWS(16, 23, AttrBackdrop);
-  DISPMSG();
 }
 
 }  // namespace qvt

@@ -2,10 +2,12 @@
 // LPT1 on the simulated printer; keys come from the headless script.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/mcb.h"
 #include "platform/printer.h"
 #include "printer_fixture.h"
 #include "qvt/printing/printrun.h"
@@ -33,7 +35,7 @@ class PrintRunTest : public RecordsTest {
     MakeLabelFile("PRINT", records);
     OpenForCommands(current);
   }
-  void Mark(std::initializer_list<int16_t> records) {
+  void Mark(const std::vector<int16_t>& records) {
     for (int16_t n : records)
       qvt::IndexAddresses[size_t(n)] = -std::abs(qvt::IndexAddresses[size_t(n)]);
   }
@@ -72,5 +74,31 @@ class PrintRunTest : public RecordsTest {
   static pc::printer::Simulated& Printer() { return pc::printer::Sim(0); }
   static const std::string& Received() { return Printer().received; }
 };
+
+// The print run with the print queue in use, over a file of one label of two lines.
+class SpooledPrintRunTest : public PrintRunTest {
+ protected:
+  void SetUp() override {
+    PrintRunTest::SetUp();
+    const uint16_t queue = pc::mcb::Allocate(1);
+    ASSERT_NE(queue, 0);
+    qvt::QueueSegment = int16_t(queue);
+    // A stand-in for PRQUEUE that notes each command tail it is given.
+    WriteFile("QVT/PRQUEUE.COM", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>QUEUED.TXT\n");
+    std::filesystem::permissions(Host("QVT/PRQUEUE.COM"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
+  }
+  // The command tails the queue was given, one a line.
+  std::string Queued() const { return ReadFile("QVT/QUEUED.TXT"); }
+  static std::string Tail(const char* spool) {
+    return std::string("C:\\QVT\\") + spool + "/ND /LPT1\n";
+  }
+};
+
+// The Epson set-up of PrintRunTest's format into a spool file: no probe of the port.
+inline std::string SpooledSetUp() {
+  return print_goldens::kEpsonSetup.substr(0, print_goldens::kEpsonSetup.size() - 2);
+}
 
 }  // namespace qvttest

@@ -462,28 +462,9 @@ TEST_F(PrintRun, EpsonRefusesOnlyColumnsWhoseTabStopsPassAByte) {
             std::string::npos);
 }
 
-class SpooledPrintRun : public qvttest::PrintRunTest {
- protected:
-  void SetUp() override {
-    PrintRunTest::SetUp();
-    const uint16_t queue = pc::mcb::Allocate(1);
-    ASSERT_NE(queue, 0);
-    qvt::QueueSegment = int16_t(queue);
-    // A stand-in for PRQUEUE that notes each command tail it is given.
-    WriteFile("QVT/PRQUEUE.COM", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>QUEUED.TXT\n");
-    std::filesystem::permissions(Host("QVT/PRQUEUE.COM"), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    OpenFile({{"LEE", {"Ann Lee", "1 Elm St"}}});
-  }
-  // The command tails the queue was given, one a line.
-  std::string Queued() const { return ReadFile("QVT/QUEUED.TXT"); }
-  static std::string Tail(const char* spool) {
-    return std::string("C:\\QVT\\") + spool + "/ND /LPT1\n";
-  }
-};
+class SpooledPrintRun : public qvttest::SpooledPrintRunTest {};
 
-const std::string kSpooledJob =
-    kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n1 Elm St\r\n";
+const std::string kSpooledJob = qvttest::SpooledSetUp() + "Ann Lee\r\n1 Elm St\r\n";
 
 // With the queue in use the run goes into a new spool file in the program directory, which is
 // closed at its end and handed to the queue (the queue link's tests hand it to the real
@@ -507,8 +488,7 @@ TEST_F(SpooledPrintRun, ARunWithAWrongStyleMarkIsHandedOver) {
   Answer("c");
   EXPECT_TRUE(Print());
   EXPECT_TRUE(Showing(50));
-  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"),
-            kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "a~9\r\n\r\n");
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"), qvttest::SpooledSetUp() + "a~9\r\n\r\n");
   EXPECT_EQ(Queued(), Tail("QVTPRINT.000"));
   EXPECT_EQ(qvt::SpoolFileName, "");
 }
@@ -520,8 +500,7 @@ TEST_F(SpooledPrintRun, ACancelledRunLeavesItsFileUnqueued) {
   script->Type("x").Pause(1).Key(keys::kEsc);
   EXPECT_TRUE(Print());
   EXPECT_TRUE(Showing(7));
-  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"),
-            kEpsonSetup.substr(0, kEpsonSetup.size() - 2) + "Ann Lee\r\n\f");
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"), qvttest::SpooledSetUp() + "Ann Lee\r\n\f");
   EXPECT_EQ(Queued(), "");
   EXPECT_EQ(qvt::PrintChannel, 0);
   EXPECT_EQ(qvt::SpoolFileName, "");
