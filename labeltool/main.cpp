@@ -1,5 +1,6 @@
 // qvt-labels: label files of the label program for scripts and other programs.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ const labeltool::Command kCommands[] = {
      "export [--csv | --vcard | --json] FILE",
      {"--csv", "--vcard", "--json"},
      labeltool::Export},
+    {"import",
+     "import [--header] [--key COLUMNS] [--lines COLUMNS] [--split]\n"
+     "                  SOURCE NAME",
+     {},
+     nullptr,
+     labeltool::ReadImportCommand},
     {"list", "list FILE", {}, labeltool::List},
 };
 
@@ -28,13 +35,18 @@ const char kHelp[] =
     "  --csv      export as CSV with a header row (the default)\n"
     "  --vcard    export as vCard 4.0, a card a label\n"
     "  --json     export as a JSON array, one label a line\n"
+    "  import     a new label file NAME from SOURCE, a CSV or vCard file\n"
+    "  --header   the CSV file's first row names its columns\n"
+    "  --key C    the CSV columns that make the key (\"2\", \"Name\", \"1,3\")\n"
+    "  --lines C  the CSV columns that are the lines (default: all; \"1,3-5\")\n"
+    "  --split    more than 300 labels go into the files NAME1, NAME2, ...\n"
     "  list       a line a label: its mark, its key and its lines\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "FILE is a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS in\n"
-    "the PC's current directory), or a path on this machine when it holds a \"/\".\n"
-    "The PC lives in $QVT_HOME as for qvt. See qvt-labels(1).\n";
+    "FILE and NAME are a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS\n"
+    "in its current directory), or a path on this machine when they hold a \"/\", as\n"
+    "SOURCE always is. The PC lives in $QVT_HOME as for qvt. See qvt-labels(1).\n";
 
 std::string Usage() {
   std::string usage;
@@ -62,6 +74,12 @@ int main(int argc, char** argv) {
   for (const labeltool::Command& c : kCommands)
     if (word == c.name) command = &c;
   if (!command) return UsageError("unknown command " + word);
+  if (command->read_words) {
+    std::string why;
+    const std::function<int()> run = command->read_words({argv + 2, argv + argc}, why);
+    if (!run) return UsageError(why);
+    return pc::RunProgram({"QVTLABEL.EXE", false}, argc, argv, run);
+  }
 
   std::string option;
   std::vector<std::string> files;

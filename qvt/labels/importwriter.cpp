@@ -52,7 +52,7 @@ bool WriteLabel(const ImportedLabel& label, int16_t& n) {
   if (key.empty()) key = first;
   std::replace(key.begin(), key.end(), '"', '\'');
   IndexKeys[size_t(n)] = key;
-  IndexAddresses[size_t(n)] = address;
+  IndexAddresses[size_t(n)] = label.marked ? -address : address;
   // The whole record in one write: the disk is asked once a label, not once a line.
   for (size_t i = 0; i < k; ++i) record += "\r\n" + label.lines[i];
   return WriteLine(kSlotScratch, record);

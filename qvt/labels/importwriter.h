@@ -13,10 +13,12 @@
 
 namespace qvt {
 
-// One label for a new label file: its key text (may be empty) and its lines, code page 437.
+// One label for a new label file: its key text (may be empty), its lines in code page 437,
+// and whether it is marked.
 struct ImportedLabel {
   std::string key;
   std::vector<std::string> lines;
+  bool marked = false;
 };
 // Gives the next label; false when there is none left or the source stops.
 using NextLabel = std::function<bool(ImportedLabel&)>;
@@ -35,7 +37,8 @@ constexpr int16_t kMsgDoneApproximated = 55;
 // The labels of next, in order, become the label file LabelDir + LabelName, and LabelIndex
 // its index; at most 300 are taken, of each at most its first 10 lines. A label's key is its
 // key text, else its first line as it is, else text 124, its number and ")"; a double quote
-// in it becomes an apostrophe. Returns the message it ends with: 11, or 55 when end says
+// in it becomes an apostrophe; a marked label's address is stored negative, as the record
+// screen stores a mark. Returns the message it ends with: 11, or 55 when end says
 // characters were approximated; 7 when end says the source was stopped, 44 when it gave no
 // label; 14, 39 or 16 when the disk refused the files, which are then not there.
 int16_t WriteImportedLabels(const NextLabel& next, const ImportEnd& end);
