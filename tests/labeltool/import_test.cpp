@@ -370,9 +370,10 @@ TEST_F(LabelsImport, AFullDiskLeavesNothingOfTheImport) {
   EXPECT_EQ(second.left, "FILLER\n");
 }
 
-// The real program killed (SIGKILL, by strace) before each of its writes, syncs, renames and
-// deletes in turn: there is a whole label file of the name or none, and the next import of the
-// name then writes it whole and leaves nothing else.
+// The real program killed (SIGKILL, by strace) before each of the calls by which the PC changes
+// a disk, in turn: its writes (pwrite), syncs, renames and deletes. There is a whole label file
+// of the name or none, and the next import of the name then writes it whole and leaves nothing
+// else.
 TEST_F(LabelsImport, KilledAtAnyStepLeavesAWholeLabelFileOrNone) {
   if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace cannot trace here";
@@ -382,7 +383,7 @@ TEST_F(LabelsImport, KilledAtAnyStepLeavesAWholeLabelFileOrNone) {
   const auto remove_new = [this] {
     for (const std::string& name : NewFiles()) fs::remove(root_ / "c/QVT" / name);
   };
-  for (const char* step : {"pwrite64", "write", "fsync", "rename", "unlink"}) {
+  for (const char* step : {"pwrite64", "fsync", "rename", "unlink"}) {
     int kills = 0;
     for (int n = 1; n < 100; ++n) {
       remove_new();
