@@ -157,7 +157,11 @@ bool IsVcard(std::string_view text) {
 }
 
 std::vector<SourceLabel> ReadSourceLabels(std::string_view text, const ColumnChoice& choice) {
-  return IsVcard(text) ? VcardLabels(text) : CsvLabels(text, choice);
+  if (!IsVcard(text)) return CsvLabels(text, choice);
+  // Said rather than passed over: the user who asks for columns expects a table.
+  if (choice.header || choice.key || choice.lines)
+    throw exchange::Error("a vCard file, which has no columns for --header, --key or --lines");
+  return VcardLabels(text);
 }
 
 }  // namespace labeltool

@@ -37,8 +37,8 @@ bool IsVcard(std::string_view text);
 // qvt-labels export writes ("key,marked,line1,...") gives each label its key, mark and lines.
 // vCard: a label a person (exchange::LabelLines), key and mark where the card has them.
 // A field or value that holds line breaks gives a line for each of its lines.
-// Throws exchange::Error, a line that names where, for what the readers refuse and for more
-// than kMaxLabelLines lines (columns) in a label.
+// Throws exchange::Error, a line that names where, for what the readers refuse, for more than
+// kMaxLabelLines lines (columns) in a label, and for columns asked of a vCard file.
 std::vector<SourceLabel> ReadSourceLabels(std::string_view text, const ColumnChoice& choice);
 
 }  // namespace labeltool

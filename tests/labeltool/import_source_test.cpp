@@ -96,6 +96,9 @@ TEST(ImportSource, RefusesWhatALabelCannotHoldNamingWhere) {
        {false, {}, "Name"},
        "columns \"Name\": \"Name\" is no column number, and no header row names the columns"},
       {"a,\"b\n", {}, "line 1: a quoted field is not closed"},
+      {"BEGIN:VCARD\nFN:A\nEND:VCARD\n",
+       {false, {}, "1"},
+       "a vCard file, which has no columns for --header, --key or --lines"},
   };
   for (const Case& c : cases) {
     try {
