@@ -1,9 +1,11 @@
 // qvt-labels: label files of the label program for scripts and other programs.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "labeltool/commands.h"
+#include "labeltool/print.h"
 #include "labeltool/say.h"
 #include "platform/host_options.h"
 #include "platform/pc.h"
@@ -16,6 +18,12 @@ const labeltool::Command kCommands[] = {
      {"--csv", "--vcard", "--json"},
      labeltool::Export},
     {"list", "list FILE", {}, labeltool::List},
+    {"print",
+     "print [--marked | --key KEY ...] [--copies N] [--across N] [--margin N]\n"
+     "                  [--style N] [--lj] FILE",
+     {},
+     nullptr,
+     labeltool::ReadPrintCommand},
 };
 
 // After the usage lines of the commands.
@@ -29,6 +37,13 @@ const char kHelp[] =
     "  --vcard    export as vCard 4.0, a card a label\n"
     "  --json     export as a JSON array, one label a line\n"
     "  list       a line a label: its mark, its key and its lines\n"
+    "  print      the record screen's print run, to the PC's printer port\n"
+    "  --marked   print the marked labels\n"
+    "  --key KEY  print the label of that key (the option again: another)\n"
+    "  --copies N, --across N, --margin N, --style N\n"
+    "             the run's copies, labels across, left margin and style code\n"
+    "             (without one, what the print box offers: the file's format)\n"
+    "  --lj       print with the LaserJet's commands (else the Epson's)\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -62,6 +77,12 @@ int main(int argc, char** argv) {
   for (const labeltool::Command& c : kCommands)
     if (word == c.name) command = &c;
   if (!command) return UsageError("unknown command " + word);
+  if (command->read_words) {
+    std::string why;
+    const std::function<int()> run = command->read_words({argv + 2, argv + argc}, why);
+    if (!run) return UsageError(why);
+    return pc::RunProgram({"QVTLABEL.EXE", false}, argc, argv, run);
+  }
 
   std::string option;
   std::vector<std::string> files;
