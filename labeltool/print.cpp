@@ -5,6 +5,7 @@
 #include "labeltool/labelfile.h"
 #include "labeltool/say.h"
 #include "platform/charset.h"
+#include "platform/printer.h"
 #include "qvt/app/startup.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/records.h"
@@ -81,6 +82,14 @@ int RunJob(int16_t record, const qvt::RunValues& values) {
   return SayMessage(qvt::MsgNum);
 }
 
+// The job the port still holds ends with the runs, not at the program's end: a port that
+// could not write it out (a full disk under its file) fails the command.
+int EndPortJob() {
+  if (qvt::QueueSegment != 0 || qvt::PrinterPort < 1) return 0;  // spooled: the queue prints
+  pc::printer::EndJob(qvt::PrinterPort - 1);
+  return pc::printer::JobLost(qvt::PrinterPort - 1) ? SayError(qvt::PrinterStateText()) : 0;
+}
+
 }  // namespace
 
 int PrintOpenFile(const PrintRequest& request) {
@@ -100,7 +109,7 @@ int PrintOpenFile(const PrintRequest& request) {
   if (records.empty()) return 1;
   for (int16_t record : records)
     if (int code = RunJob(record, values)) return code;
-  return 0;
+  return EndPortJob();
 }
 
 int Print(const PrintRequest& request) {
