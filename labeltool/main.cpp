@@ -19,8 +19,7 @@ const labeltool::Command kCommands[] = {
      labeltool::Export},
     {"list", "list FILE", {}, labeltool::List},
     {"print",
-     "print [--marked | --key KEY ...] [--copies N] [--across N] [--margin N]\n"
-     "                  [--style N] [--lj] FILE",
+     "print [--marked | --key KEY ...] [--copies N ...] [--lj] FILE",
      {},
      nullptr,
      labeltool::ReadPrintCommand},
@@ -32,20 +31,17 @@ const char kHelp[] =
     "\n"
     "Label files of QVT, the label program, for scripts and other programs.\n"
     "\n"
-    "  export     every label in key order on standard output, in UTF-8\n"
-    "  --csv      export as CSV with a header row (the default)\n"
-    "  --vcard    export as vCard 4.0, a card a label\n"
-    "  --json     export as a JSON array, one label a line\n"
-    "  list       a line a label: its mark, its key and its lines\n"
-    "  print      the record screen's print run, to the PC's printer port\n"
-    "  --marked   print the marked labels\n"
-    "  --key KEY  print the label of that key (the option again: another)\n"
-    "  --copies N, --across N, --margin N, --style N\n"
-    "             the run's copies, labels across, left margin and style code\n"
-    "             (without one, what the print box offers: the file's format)\n"
-    "  --lj       print with the LaserJet's commands (else the Epson's)\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  export      every label in key order on standard output, in UTF-8\n"
+    "  --csv       export as CSV with a header row (the default)\n"
+    "  --vcard     export as vCard 4.0, a card a label\n"
+    "  --json      export as a JSON array, one label a line\n"
+    "  list        a line a label: its mark, its key and its lines\n"
+    "  print       the record screen's print run, to the PC's printer port\n"
+    "  --marked    print the marked labels (or --key KEY: that key's, a run a key)\n"
+    "  --copies N  also --across N, --margin N, --style N: the run's values, else\n"
+    "              the print box's; --lj: with the LaserJet's commands\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
     "\n"
     "FILE is a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS in\n"
     "the PC's current directory), or a path on this machine when it holds a \"/\".\n"

@@ -224,4 +224,18 @@ TEST_F(LabelsPrint, ARunThatStopsSaysWhyInOneLine) {
   }
 }
 
+class LabelsPrintSpooled : public qvttest::SpooledPrintRunTest {};
+
+// With the print queue in use, each run goes into a spool file of its own that the queue is
+// handed, as from the record screen; the port gets nothing.
+TEST_F(LabelsPrintSpooled, EachRunGoesToTheQueue) {
+  labeltool::SetSubject("PRINT");
+  EXPECT_EQ(labeltool::PrintOpenFile(Request(false, {"LEE", "LEE"}, {})), 0);
+  const std::string job = qvttest::SpooledSetUp() + "Ann Lee\r\n1 Elm St\r\n";
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.000"), job);
+  EXPECT_EQ(ReadFile("QVT/QVTPRINT.001"), job);
+  EXPECT_EQ(Queued(), Tail("QVTPRINT.000") + Tail("QVTPRINT.001"));
+  EXPECT_EQ(Received(), "");
+}
+
 }  // namespace
