@@ -1,21 +1,20 @@
 // Text files to import: whatever the bytes, the import ends with message 44 exactly when no
-// line begins with ".@", else with 37 exactly when the text is UTF-8 beyond ASCII, else 11.
-// After 44 it leaves no file, and otherwise
+// line begins with ".@", else with 11, or 55 (characters written in another form) only when
+// the text is taken as UTF-8. After 44 it leaves no file, and otherwise
 // a label file that opens with at most 300 labels of at most 10 lines, each where its index
 // entry says, under a key without double quotes. No scratch file is ever left.
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "console/strings.h"
 #include "fuzz/fuzz_drive.h"
+#include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "qvt/app/reset.h"
-#include "console/strings.h"
-#include "console/utf8.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
@@ -24,11 +23,12 @@
 
 namespace {
 
-// Whether the text is UTF-8 with a character beyond ASCII, which the import converts (the
-// inputs are far too short to hold the 300 labels after which it stops looking).
+// Whether the import takes the text as UTF-8 and converts it: more of its bytes beyond ASCII
+// are well-formed characters than not (the inputs are far too short to hold the 300 labels
+// after which it stops looking).
 bool ConvertedText(const std::string& text) {
-  return console::IsUtf8(text) != 0 &&
-         std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) >= 0x80; });
+  const pc::charset::Utf8Census census = pc::charset::CountUtf8(text);
+  return census.characters > census.stray_bytes;
 }
 
 // Whether a line of the text begins with ".@", the first one also after the byte-order mark
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvt::LabelName = "F";
 
   const int16_t message = qvt::ImportLabels("C:\\T\\IN.TXT");
-  if (message != 11 && message != 44) __builtin_trap();
+  if (message != 11 && message != 44 && message != 55) __builtin_trap();
+  if (message == 55 && !ConvertedText(text)) __builtin_trap();
   if ((message == 44) == HasLabelLine(text)) __builtin_trap();
   if (fs::exists(dir / "$-KURO-$.$$$") || fs::exists(dir / "$-KURO-$.$IX")) __builtin_trap();
   if (message == 44) {

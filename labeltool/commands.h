@@ -23,5 +23,8 @@ struct Command {
 int Export(const std::string& option, const std::string& file);
 // list FILE: a line a label.
 int List(const std::string& option, const std::string& file);
+// import [--header] [--key COLUMNS] [--lines COLUMNS] [--split] SOURCE NAME: a new label file
+// from a CSV or vCard file (import.h).
+std::function<int()> ReadImportCommand(const std::vector<std::string>& words, std::string& why);
 
 }  // namespace labeltool

@@ -22,24 +22,6 @@ namespace {
 constexpr int16_t kMsgInvalidName = 17, kMsgNoDirectory = 47;
 constexpr int16_t kFirstLineField = 8, kMaxLines = 10, kMaxWidth = 60;
 
-// The DOS name the user's FILE stands for; 0, or the exit code after the error line.
-int DosNameOf(const std::string& file, std::string& dos_name) {
-  if (file.find('/') == std::string::npos) {
-    dos_name = pc::charset::ToCp437(file).text;  // typed in UTF-8, as every name of the host
-    return 0;
-  }
-  switch (const int16_t code = pc::dos::DosNameOfHostFile(file, dos_name)) {
-    case pc::kErrNone:
-      return 0;
-    case pc::kErrBadFileName:
-      return SayMessage(kMsgInvalidName);
-    case pc::kErrPathNotFound:
-      return SayMessage(kMsgNoDirectory);
-    default:
-      return SayError(pc::ErrorText(code));
-  }
-}
-
 // Why another program's lock keeps this one out: message 37 says it for the record screen,
 // whose consequence (it only shows the file) follows the colon.
 int SayBusy() {
@@ -61,6 +43,23 @@ size_t LinesHeld(int16_t n) {
 }
 
 }  // namespace
+
+int DosNameOf(const std::string& file, std::string& dos_name) {
+  if (file.find('/') == std::string::npos) {
+    dos_name = pc::charset::ToCp437(file).text;  // typed in UTF-8, as every name of the host
+    return 0;
+  }
+  switch (const int16_t code = pc::dos::DosNameOfHostFile(file, dos_name)) {
+    case pc::kErrNone:
+      return 0;
+    case pc::kErrBadFileName:
+      return SayMessage(kMsgInvalidName);
+    case pc::kErrPathNotFound:
+      return SayMessage(kMsgNoDirectory);
+    default:
+      return SayError(pc::ErrorText(code));
+  }
+}
 
 int OpenLabelFile(const std::string& file) {
   SetSubject(file);

@@ -7,6 +7,10 @@
 
 namespace labeltool {
 
+// The DOS name that FILE stands for: FILE itself (typed in UTF-8, as every name on the host)
+// when it holds no "/", else the DOS name of that path on this machine. 0, or the exit code
+// after the error line has been said.
+int DosNameOf(const std::string& file, std::string& dos_name);
 // Selects and opens the label file FILE: a DOS name on the PC (C:\QVT\ADDRESS, ADDRESS in the
 // current directory, with or without .LBL), or a path on this machine when it holds a "/".
 // The file is checked (CheckLabelFile), its lock taken, its format read and its index loaded,

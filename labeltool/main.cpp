@@ -17,6 +17,11 @@ const labeltool::Command kCommands[] = {
      "export [--csv | --vcard | --json] FILE",
      {"--csv", "--vcard", "--json"},
      labeltool::Export},
+    {"import",
+     "import [--header] [--key C] [--lines C] [--split] SOURCE NAME",
+     {},
+     nullptr,
+     labeltool::ReadImportCommand},
     {"list", "list FILE", {}, labeltool::List},
     {"print",
      "print [--marked | --key KEY ...] [--copies N ...] [--lj] FILE",
@@ -31,21 +36,22 @@ const char kHelp[] =
     "\n"
     "Label files of QVT, the label program, for scripts and other programs.\n"
     "\n"
-    "  export      every label in key order on standard output, in UTF-8\n"
-    "  --csv       export as CSV with a header row (the default)\n"
-    "  --vcard     export as vCard 4.0, a card a label\n"
-    "  --json      export as a JSON array, one label a line\n"
+    "  export      every label in key order on standard output, in UTF-8: as CSV\n"
+    "              with a header row (the default), --vcard 4.0 or --json\n"
+    "  import      a new label file NAME from SOURCE, a CSV or vCard file\n"
+    "  --header    the CSV file's first row names its columns\n"
+    "  --key C     the CSV columns that make the key (\"2\", \"Name\", \"1,3\")\n"
+    "  --lines C   the CSV columns that are the lines (default: all; \"1,3-5\")\n"
+    "  --split     more than 300 labels go into the files NAME1, NAME2, ...\n"
     "  list        a line a label: its mark, its key and its lines\n"
-    "  print       the record screen's print run, to the PC's printer port\n"
-    "  --marked    print the marked labels (or --key KEY: that key's, a run a key)\n"
+    "  print       the record screen's print run of the --marked labels or of\n"
+    "              --key KEY's (a run a key), to the PC's printer port\n"
     "  --copies N  also --across N, --margin N, --style N: the run's values, else\n"
     "              the print box's; --lj: with the LaserJet's commands\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n"
     "\n"
-    "FILE is a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS in\n"
-    "the PC's current directory), or a path on this machine when it holds a \"/\".\n"
-    "The PC lives in $QVT_HOME as for qvt. See qvt-labels(1).\n";
+    "FILE and NAME are a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS\n"
+    "in its current directory), or a path on this machine when they hold a \"/\", as\n"
+    "SOURCE always is. The PC lives in $QVT_HOME as for qvt. See qvt-labels(1).\n";
 
 std::string Usage() {
   std::string usage;

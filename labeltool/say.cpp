@@ -21,9 +21,12 @@ void SetSubject(const std::string& file) {
 int SayError(const std::string& cp437_text) {
   std::string what = cp437_text;
   what.erase(what.find_last_not_of(' ') + 1);
+  return SayText(pc::charset::ToUtf8(what));
+}
+
+int SayText(const std::string& utf8_text) {
   const std::string subject = g_subject.empty() ? "" : g_subject + ": ";
-  std::fprintf(stderr, "%s: %s%s\n", kProgramName, subject.c_str(),
-               pc::charset::ToUtf8(what).c_str());
+  std::fprintf(stderr, "%s: %s%s\n", kProgramName, subject.c_str(), utf8_text.c_str());
   return 1;
 }
 

@@ -13,6 +13,9 @@ void SetSubject(const std::string& file);
 // The line for a text of the PC's code page (a message of the language file, a fatal error),
 // without its trailing blanks; returns the exit code 1.
 int SayError(const std::string& cp437_text);
+// The line for a text in UTF-8: a refusal of the readers of other programs' files, the program's
+// own words.
+int SayText(const std::string& utf8_text);
 // The line for message n of the language file.
 int SayMessage(int n);
 // Writes the text on standard output, all of it: false, with the error line said, when standard

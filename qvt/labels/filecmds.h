@@ -40,9 +40,10 @@ bool RestoreLineEnds();
 // Writes a new label file from the labels of a text file; the selection stays as it was.
 void ImportTextFile();
 // The import itself: the labels of the text file, in their order there, become the label file
-// LabelDir + LabelName, and LabelIndex holds its index. Returns the message it ends with: 11;
-// 7 after Esc, 44 when the file holds no label; 14, 39 or 16 when the disk refused the files,
-// which are then not there.
+// LabelDir + LabelName through WriteImportedLabels (importwriter.h), and LabelIndex holds its
+// index. A UTF-8 file's labels are written in code page 437. Returns the message it ends with:
+// 11, or 55 with the count of the characters written in another form; 7 after Esc, 44 when the
+// file holds no label; 14, 39 or 16 when the disk refused the files, which are then not there.
 int16_t ImportLabels(const std::string& text_file);
 
 // Helpers the commands share.

@@ -1,24 +1,20 @@
 // Importing a text file as a new label file: each line that starts with ".@" begins a label,
 // the rest of that line is its key and the lines after it are its text lines.
-#include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/qualifyp.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/strings.h"
-#include "console/utf8.h"
+#include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
-#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
-#include "qvt/labels/labelstore.h"
+#include "qvt/labels/importwriter.h"
 #include "qvt/state/filer.h"
-#include "qvt/state/lab7file.h"
 #include "qvt/state/state.h"
 #include "qvt/ui/answer2.h"
 #include "qvt/ui/cint2str.h"
@@ -34,20 +30,12 @@ namespace {
 constexpr int16_t kTextField = 30, kGoAheadField = 31, kLabelField = 39;
 constexpr int16_t kEsc = 27, kBlankFill = 32, kFileBuffer = 4096;
 constexpr int16_t kMaxLines = 10;
-constexpr int16_t kMsgOtherFault = 16, kMsgNotFound = 29, kMsgWriteProtected = 39, kMsgNoLabel = 44,
-                  kMsgLabelFileGiven = 46;
+constexpr int16_t kMsgNotFound = 29, kMsgLabelFileGiven = 46;
 constexpr int16_t kTextFileFlags =
     common::kCheckDrive | common::kNeedDirectory | common::kMustExist;
 constexpr std::string_view kLabelStart = ".@";
 // What some editors write before the first character of a UTF-8 file: no part of the text.
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
-
-// The label being collected: its key text and lines, and the longest line.
-struct Label {
-  std::string key;
-  std::vector<std::string> lines;
-  int16_t width = 0;
-};
 
 void DrawPanel() {
   PANEL(6, 2, 18, 79, 131, AttrPanel);
@@ -116,20 +104,21 @@ bool AskLabelFile(const std::string& text_file) {
 }
 
 // Whether the text file, up to the line after which no label is taken any more, is UTF-8
-// with characters beyond ASCII, as Linux programs write text: then every line is taken in its
-// code-page-437 form. Any other file is taken byte for byte. Leaves the file at its start.
+// with characters beyond ASCII, as Linux programs write text: then the lines of its labels
+// are taken in their code-page-437 form. A file whose bytes beyond ASCII are mostly no
+// UTF-8 (code page 437, Latin-1) is taken byte for byte. Leaves the file at its start.
 bool TextIsUtf8(pc::dos::Handle h) {
-  bool utf8 = true, beyond_ascii = false;
+  pc::charset::Utf8Census census;
   int16_t labels = 0;
   std::string line;
-  while (utf8 && labels <= kMaxRecords && pc::dos::ReadLine(h, line)) {
-    utf8 = console::IsUtf8(line) != 0;
-    beyond_ascii = beyond_ascii ||
-                   std::any_of(line.begin(), line.end(), [](char c) { return uint8_t(c) >= 0x80; });
+  while (labels <= kMaxRecords && pc::dos::ReadLine(h, line)) {
+    const pc::charset::Utf8Census in_line = pc::charset::CountUtf8(line);
+    census.characters += in_line.characters;
+    census.stray_bytes += in_line.stray_bytes;
     if (StartsLabel(line)) ++labels;
   }
   pc::dos::Seek(h, 0);
-  return utf8 && beyond_ascii;
+  return census.characters > census.stray_bytes;
 }
 
 // The key text of a ".@" line: the rest of the line, without its trailing blanks.
@@ -137,34 +126,6 @@ std::string KeyText(const std::string& line) {
   std::string key = line.substr(kLabelStart.size());
   key.erase(key.find_last_not_of(' ') + 1);
   return key;
-}
-
-void Take(Label& label, const std::string& line) {
-  label.lines.push_back(line);
-  label.width = std::max(label.width, int16_t(line.size()));  // lines are read cut at 32767
-}
-
-// The label as the next record of the scratch file, its key and address in entry n + 1 of
-// the index, n counted on. The key is the key text, else the first line as it is, else text
-// 124, the label's number and ")"; a double quote in it becomes an apostrophe.
-bool WriteLabel(const Label& label, int16_t& n) {
-  const auto two_places = [](int16_t v) { return CINT2STR(kBlankFill, v).substr(3); };
-  const int16_t k = int16_t(label.lines.size());
-  std::string record = ".@A" + two_places(k) + two_places(label.width) + "000000";
-  // The body follows the header line and its CR LF.
-  const int32_t address = pc::dos::Tell(SlotHandle(kSlotScratch)) + int32_t(record.size()) + 3;
-  ++n;
-  const std::string first = k >= 1 ? label.lines[0] : "";
-  std::string key = label.key;
-  if ((key + first).find_first_not_of(' ') == std::string::npos)
-    key = UiText[124] + " " + std::to_string(n) + ")";
-  if (key.empty()) key = first;
-  std::replace(key.begin(), key.end(), '"', '\'');
-  IndexKeys[size_t(n)] = key;
-  IndexAddresses[size_t(n)] = address;
-  // The whole record in one write: the disk is asked once a label, not once a line.
-  for (const std::string& line : label.lines) record += "\r\n" + line;
-  return WriteLine(kSlotScratch, record);
 }
 
 void ShowProgress(int16_t lines_read, int16_t n) {
@@ -202,119 +163,94 @@ bool EscTyped() {
   return pc::kbd::PeekKey() >= 0 && (pc::kbd::ReadKey() & 0xFF) == kEsc;
 }
 
-// The labels of the text file (slot 6) into the scratch file (slot 5) after its header line,
-// until the file ends, 300 labels are written, Esc is typed or a write fails. False when a
-// write failed.
-bool CopyLabels(bool utf8, int16_t& n, bool& escaped) {
-  const pc::dos::Handle text = SlotHandle(kSlotImport);
-  bool written = WriteLine(kSlotScratch, FileHeaderLine());
-  Label label;
-  bool collecting = false;
-  int16_t lines_read = 1;
-  Progress progress;
-  std::string line;
-  while (written && n < kMaxRecords && !pc::dos::AtEnd(text) && !escaped) {
-    escaped = EscTyped();
-    if (!pc::dos::ReadLine(text, line)) break;
-    if (utf8 && lines_read == 1 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
-      line.erase(0, kByteOrderMark.size());
-    if (utf8) line = console::Utf8ToCp437(line);
-    console::Increment(lines_read);
-    const bool starts = StartsLabel(line), at_end = pc::dos::AtEnd(text);
-    const bool room = label.lines.size() < size_t(kMaxLines);
-    // The file's last line belongs to the label before it, unless it begins a label itself.
-    if (at_end && !starts && collecting && room) Take(label, line);
-    if (collecting && (at_end || starts || !room)) {
-      written = WriteLabel(label, n);
-      collecting = false;
-    } else if (collecting) {
-      Take(label, line);
+// The labels of the text file open in slot 6, one at each call of Next, as the lines that
+// follow each ".@" line say. The keyboard is looked at once a line, and Esc stops the reading.
+class TextLabels {
+ public:
+  explicit TextLabels(bool utf8) : utf8_(utf8) {}
+
+  bool Next(ImportedLabel& label) {
+    while (!pc::dos::AtEnd(text_) && !end.stopped) {
+      end.stopped = EscTyped();  // the line is still read
+      if (!pc::dos::ReadLine(text_, line_)) break;
+      if (utf8_ && lines_read_ == 1 && line_.starts_with(kByteOrderMark))
+        line_.erase(0, kByteOrderMark.size());
+      console::Increment(lines_read_);
+      const bool starts = StartsLabel(line_), at_end = pc::dos::AtEnd(text_);
+      const bool room = collected_.lines.size() < size_t(kMaxLines);
+      // The file's last line belongs to the label before it, unless it begins a label itself.
+      if (at_end && !starts && collecting_ && room) Take(line_);
+      const bool complete = collecting_ && (at_end || starts || !room);
+      if (complete)
+        Give(label);
+      else if (collecting_)
+        Take(line_);
+      if (starts) {
+        collecting_ = true;
+        collected_ = {CodePage437(KeyText(line_)), {}};
+      }
+      progress_.Show(lines_read_, given_);
+      if (complete) return true;
     }
-    if (starts) {
-      collecting = true;
-      label = Label{KeyText(line), {}, 0};
-    }
-    progress.Show(lines_read, n);
+    progress_.Finish();
+    // A ".@" line that ends the file begins a label without lines.
+    if (!collecting_ || end.stopped) return false;
+    Give(label);
+    return true;
   }
-  progress.Finish();
-  // A ".@" line that ends the file begins a label without lines.
-  if (written && collecting && n < kMaxRecords && !escaped) written = WriteLabel(label, n);
-  return written;
-}
+  // The figures of the last line read, on the panel.
+  void ShowLastProgress() { progress_.Finish(); }
 
-// The errors by which a disk refuses the files of the import: the import tells them by its
-// message instead of ending the program.
-bool DiskRefusal(int16_t code) {
-  switch (code) {
-    case pc::kErrFileNotFound:
-    case pc::kErrDeviceIo:
-    case pc::kErrDiskFull:
-    case pc::kErrPermissionDenied:
-    case pc::kErrPathAccess:
-    case pc::kErrPathNotFound:
-      return true;
-    default:
-      return false;
+  ImportEnd end;
+
+ private:
+  // A line of a UTF-8 file in code page 437, counting what had no form of its own there;
+  // the lines of any other file as they are.
+  std::string CodePage437(const std::string& text) {
+    if (!utf8_) return text;
+    pc::charset::Cp437Text converted = pc::charset::ToCp437(text);
+    end.approximated += converted.approximated;
+    return std::move(converted.text);
   }
-}
-
-// The scratch file, complete on the disk, and LabelIndex become the label file LabelDir +
-// LabelName. The index goes in place first and the data file last: until the data file has
-// its name there is no label file of that name, and an index that a stop in between leaves
-// alone is replaced by the next import or create of the name. False, with neither new file
-// left, when either could not be put in place.
-bool InstallLabelFile() {
-  const std::string base = LabelDir + LabelName;
-  if (!WriteIndex(false)) {
-    pc::dos::Delete(ScratchName());
-    return false;
+  void Take(const std::string& line) { collected_.lines.push_back(CodePage437(line)); }
+  void Give(ImportedLabel& label) {
+    label = std::move(collected_);
+    collecting_ = false;
+    ++given_;
   }
-  if (pc::dos::Replace(ScratchName(), base + ".LBL")) return true;
-  pc::dos::Delete(base + ".IDX");
-  pc::dos::Delete(ScratchName());
-  return false;
-}
 
-int16_t RefusalMessage(int16_t code) {
-  if (code == pc::kErrDiskFull) return kMsgNoSpace;
-  return code == pc::kErrPermissionDenied ? kMsgWriteProtected : kMsgOtherFault;
+  const pc::dos::Handle text_ = SlotHandle(kSlotImport);
+  const bool utf8_;
+  ImportedLabel collected_;
+  bool collecting_ = false;
+  int16_t lines_read_ = 1, given_ = 0;
+  std::string line_;
+  Progress progress_;
+};
+
+// Opens the text file in slot 6 and tells whether it is UTF-8. 0 when it is open; else the
+// message of the disk's refusal, and the slot is closed.
+int16_t OpenTextFile(const std::string& text_file, bool& utf8) {
+  const DiskRefusals refusals;
+  FileClose(kSlotImport);
+  FileOpen(kSlotImport, kModeRead, text_file, kFileBuffer);
+  if (refusals.First() == 0) utf8 = TextIsUtf8(SlotHandle(kSlotImport));
+  if (refusals.First() == 0) return 0;
+  FileClose(kSlotImport);
+  return refusals.Message();
 }
 
 }  // namespace
 
 int16_t ImportLabels(const std::string& text_file) {
-  // While the import runs, a disk that refuses its files is a failure it reports, not the end
-  // of the program; a drive that is not ready, a printer fault and the unexpected go on to
-  // the program's handler as ever.
-  int16_t refusal = 0;
-  pc::ErrorHandler outer;
-  pc::ScopedErrorHandler handler([&](int16_t code) {
-    if (!DiskRefusal(code)) return outer ? outer(code) : pc::ErrorAction::Resume;
-    if (refusal == 0) refusal = code;
-    return pc::ErrorAction::Resume;
-  });
-  outer = handler.previous;
-
-  IndexLoaded = false;
-  IndexKeys.assign(kMaxRecords + 1, {});
-  IndexAddresses.assign(kMaxRecords + 1, 0);
-  RecordCount = SupersededCount = DeletedCount = 0;
+  bool utf8 = false;
+  if (const int16_t refused = OpenTextFile(text_file, utf8); refused != 0) return refused;
+  TextLabels labels(utf8);
+  const int16_t message = WriteImportedLabels(
+      [&labels](ImportedLabel& label) { return labels.Next(label); }, labels.end);
+  labels.ShowLastProgress();
   FileClose(kSlotImport);
-  FileOpen(kSlotImport, kModeRead, text_file, kFileBuffer);
-  RemoveCutShortScratch(LabelDir);  // the index's scratch of an import killed here before
-  OpenScratchWrite();
-  int16_t n = 0;
-  bool escaped = false;
-  const bool utf8 = refusal == 0 && TextIsUtf8(SlotHandle(kSlotImport));
-  bool written = refusal == 0 && CopyLabels(utf8, n, escaped);
-  FileClose(kSlotImport);
-  RecordCount = n;
-
-  const bool complete = CloseScratch(written && refusal == 0 && !escaped && n > 0);
-  if (refusal == 0 && n == 0) return kMsgNoLabel;
-  if (refusal == 0 && escaped) return kMsgCancelled;
-  if (!complete || !InstallLabelFile()) return RefusalMessage(refusal);
-  return kMsgDone;
+  return message;
 }
 
 void ImportTextFile() {

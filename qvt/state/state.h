@@ -14,7 +14,7 @@ struct FieldDef {
   int16_t row = 0, col = 0, length = 0, flags = 0, day = 0;
 };
 
-constexpr int kMessages = 55;    // MsgText 0-54
+constexpr int kMessages = 56;    // MsgText 0-55
 constexpr int kTexts = 201;      // UiText 0-200
 constexpr int kFields = 48;      // FieldDefs and FieldValues 0-47
 constexpr int kButtons = 20;     // ButtonDefs and ButtonCaptions 0-19

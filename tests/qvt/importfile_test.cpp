@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "qvt/app/startup.h"
 #include "qvt/labels/checklabelfile.h"
 #include "qvt/labels/filecmds.h"
+#include "qvt/labels/importwriter.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/state/filer.h"
 #include "qvt/state/state.h"
@@ -346,11 +348,11 @@ TEST_F(Import, UTF8TextIsStoredInCodePage437AndAnyOtherByteForByte) {
   } cases[] = {
       {"UTF-8", ".@M\xC3\xBCller\nJ\xC3\xBCrgen, Ma\xC3\x9Fweg 7\n", "M\x81ller",
        "J\x81rgen, Ma\xE1weg 7"},
-      {"a character code page 437 lacks", ".@EURO\n5 \xE2\x82\xAC\n", "EURO", "5 ?"},
       {"a byte-order mark", "\xEF\xBB\xBF.@BOM\nx\n", "BOM", "x"},
       {"Latin-1", ".@M\xFCller\nx\n", "M\xFCller", "x"},
-      {"code page 437", ".@M\x81ller\nx\n", "M\x81ller", "x"},
-      {"UTF-8 but for one byte", ".@M\xC3\xBCller\nx\xFF\n", "M\xC3\xBCller", "x\xFF"},
+      {"code page 437", ".@M\x81ller\n\xC4\xC4 Stra\xE1\n", "M\x81ller", "\xC4\xC4 Stra\xE1"},
+      {"as many stray bytes as UTF-8 characters", ".@M\xC3\xBCller\nx\xFF\n", "M\xC3\xBCller",
+       "x\xFF"},
       {"plain ASCII", ".@PLAIN\nx\n", "PLAIN", "x"},
   };
   for (const Case& c : cases) {
@@ -363,6 +365,99 @@ TEST_F(Import, UTF8TextIsStoredInCodePage437AndAnyOtherByteForByte) {
     EXPECT_EQ(ReadFile("QVT/NEW.LBL"), want.data) << c.what;
     EXPECT_EQ(ReadFile("QVT/NEW.IDX"), want.index) << c.what;
   }
+}
+
+// A character code page 437 lacks is written as iconv transliterates it, whatever the user's
+// locale, and a stray byte in UTF-8 text as "?"; the message at the end gives their count.
+TEST_F(Import, CharactersWithoutAFormOfTheirOwnAreWrittenInAnotherFormAndCounted) {
+  const std::string text =
+      ".@Bj\xC3\xB8rn\n5 \xE2\x82\xAC, \xC5\x81\xC3\xB3"
+      "d\xC5\xBA, \xE4\xB8\xAD\xFF\n.@M\xC3\xBCller\nM\xC3\xBCller\n";
+  const std::string line =
+      "5 EUR, L\xA2"
+      "dz, ??";
+  const LabelFile want =
+      Expected({{"Bjorn", " 115", {line}}, {"M\x81ller", " 1 6", {"M\x81ller"}}});
+  for (const char* lang : {"C", "C.UTF-8"}) {
+    SetUp();
+    setenv("LANG", lang, 1);
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << lang;
+    const bool came_back = ImportText(text);
+    unsetenv("LANG");
+    std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(came_back) << lang;
+    EXPECT_EQ(Message(), "Done. Characters written in another form: 6       ") << lang;
+    EXPECT_EQ(ReadFile("QVT/NEW.LBL"), want.data) << lang;
+    EXPECT_EQ(ReadFile("QVT/NEW.IDX"), want.index) << lang;
+  }
+  // The next import's count takes the place of the last one's.
+  fs::remove(Host("QVT/NEW.LBL"));
+  fs::remove(Host("QVT/NEW.IDX"));
+  ASSERT_TRUE(ImportText(".@EURO\n5 \xE2\x82\xAC\n"));
+  EXPECT_EQ(Message(), "Done. Characters written in another form: 1       ");
+  EXPECT_EQ(ReadFile("QVT/NEW.LBL"), Expected({{"EURO", " 1 5", {"5 EUR"}}}).data);
+}
+
+// Labels from a source other than a text file: the writer keeps the rules of the key and the
+// record header, and the limit of 300 labels, for every source.
+TEST_F(Import, TheWriterMakesALabelFileOfTheLabelsOfAnySource) {
+  std::vector<qvt::ImportedLabel> source = {
+      {"Ann \"Nan\" Adams", {"Ann Adams", "York"}},
+      {"", {"  Bob  ", "Leeds"}},
+      {"  ", {" ", "third"}},
+      {"", {}},
+      {"TWELVE", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+  };
+  std::vector<Label> want = {
+      {"Ann 'Nan' Adams", " 2 9", {"Ann Adams", "York"}},
+      {"  Bob  ", " 2 7", {"  Bob  ", "Leeds"}},
+      {"(Label 3)", " 2 5", {" ", "third"}},
+      {"(Label 4)", " 0 0", {}},
+      {"TWELVE", "10 2", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+  };
+  for (int i = int(source.size()) + 1; i <= 350; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%03d", i);
+    source.push_back({key, {std::string("line of ") + key}});
+    if (i <= 300) want.push_back({key, " 112", source.back().lines});
+  }
+  qvt::LabelDir = "C:\\QVT\\";
+  qvt::LabelName = "NEW";
+  size_t asked = 0;
+  const qvt::NextLabel next = [&](qvt::ImportedLabel& label) {
+    if (asked == source.size()) return false;
+    label = source[asked++];
+    return true;
+  };
+  EXPECT_EQ(qvt::WriteImportedLabels(next, qvt::ImportEnd{}), 11);
+  EXPECT_EQ(asked, 300u) << "no label is asked for after the 300th";
+  const LabelFile file = Expected(want);
+  EXPECT_EQ(ReadFile("QVT/NEW.LBL"), file.data);
+  EXPECT_EQ(ReadFile("QVT/NEW.IDX"), file.index);
+  EXPECT_EQ(Present(Host("QVT")), (std::vector<std::string>{"NEW.LBL", "NEW.IDX"}));
+
+  // What the source tells at its end.
+  struct Case {
+    const char* what;
+    qvt::ImportEnd end;
+    size_t labels;
+    int16_t message;
+  } cases[] = {
+      {"stopped by Esc", {true, 0}, 2, 7},
+      {"no label at all", {}, 0, 44},
+      {"characters in another form", {false, 2}, 2, 55},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    qvt::LabelDir = "C:\\QVT\\";
+    qvt::LabelName = "NEW";
+    asked = 0;
+    source.resize(c.labels);
+    EXPECT_EQ(qvt::WriteImportedLabels(next, c.end), c.message) << c.what;
+    EXPECT_EQ(fs::exists(Host("QVT/NEW.LBL")), c.message == 55) << c.what;
+    EXPECT_FALSE(fs::exists(Host("QVT/$-KURO-$.$$$"))) << c.what;
+  }
+  EXPECT_EQ(qvt::MsgText[55], "Done. Characters written in another form: 2       ");
 }
 
 TEST_F(Import, RefusesTextFilesItCannotImport) {

@@ -220,6 +220,11 @@ TEST_P(LanguageData, EveryMessageCoversTheOneBefore) {
     EXPECT_NE(m.find_first_not_of(' '), std::string::npos) << "message " << n << " is missing";
     EXPECT_EQ(m.size(), blank.size()) << "message " << n << ": " << m;
   }
+  // The import's count of characters written in another form takes the place of the #####,
+  // seven digits of it without cutting the text.
+  const std::string& counted = qvt::MsgText[55];
+  ASSERT_NE(counted.find("#####"), std::string::npos) << counted;
+  EXPECT_LE(counted.find_last_not_of(' ') + 1 + 2, counted.size()) << counted;
 }
 
 TEST_P(LanguageData, EveryTextFitsItsPlace) {

@@ -195,7 +195,7 @@ TEST_F(LanguageFile, NumberOutsideItsListRaises9AndStoresNothing) {
     std::vector<std::string> messages, texts;
   };
   const Case cases[] = {
-      {{"55Too far", "00"}, {"000"}},
+      {{"56Too far", "00"}, {"000"}},
       {{"-1Negative", "00"}, {"000"}},
       {{"00"}, {"201Too far", "000"}},
       {{"00"}, {"-01Negative", "000"}},

@@ -149,10 +149,10 @@ TEST_F(StartUp, FaultyLanguageFilesEndWithTheirErrorCode) {
     const char* report;
   } cases[] = {
       {"ends early", LangFile::Join(LangFile().Lines(), 30), "Error: 62 at: 0"},
-      {"message 55",
+      {"message 56",
        [] {
          LangFile l;
-         l.messages = {"55Too far", "00"};
+         l.messages = {"56Too far", "00"};
          return l.Bytes();
        }(),
        "Error: 9 at: 0"},
