@@ -27,6 +27,8 @@ bench_pack() { "$build/bench/pack"; }
 bench_checker() { sh "$top/bench/checker_vs_sum.sh" "$build/checker/checker"; }
 bench_glabels() { sh "$top/bench/print_vs_glabels.sh" "$build"; }
 bench_sheet() { sh "$top/bench/sheet_vs_glabels.sh" "$build"; }
+bench_labels() { sh "$top/bench/labels_vs_cat.sh" "$build"; }
+bench_labels_print() { sh "$top/bench/labels_print_vs_screen.sh" "$build"; }
 
 # The table, row by row: bench, the measure its ROW line starts with, the measure as the table
 # gives it, the goal. Tab-separated.
@@ -49,6 +51,9 @@ glabels	print run	print run of 300 labels x 99 copies, 4 across, against `glabel
 sheet	300 addresses	300 addresses onto Avery L7160 (print run, then `qvtpreview --no-outlines --sheet` to PDF), against `glabels-3-batch` merging them from CSV, every address in its cell in both	<= 0.1x
 sheet	30 addresses	30 addresses onto Avery L7160, the same way	<= 0.1x
 sheet	from 30 to 300 addresses	time for 300 addresses over time for 30, QVT's against `glabels-3-batch`'s	QVT's <= 10x
+labels	export of 300 labels	`qvt-labels export` of a 300-label file to CSV, the whole program, against `cat` of the same CSV	<= 5x
+labels	import of 300 labels	`qvt-labels import` of that CSV into a new label file, the whole program, against `cat` of the CSV	<= 5x
+labels_print	qvt-labels print of 300 labels x 99 copies	`qvt-labels print --marked` of 300 labels x 99 copies, 4 across (its routine in-process, to the spool file closed), against the record screen's run of the same, both sending the same bytes	<= 1.0x
 EOF
 }
 

@@ -2,7 +2,10 @@
 // Epson, straight to LPT1 on a spool target (a real directory), from the answer in the print
 // box to the last byte on the disk. Reports the labels and the bytes per second. Beside it,
 // Cat: `cat` started as a program of its own writing the same bytes into the same directory,
-// the peer of bench/print_vs_cat.sh.
+// the peer of bench/print_vs_cat.sh. And LabelsPrint: the same run as `qvt-labels print
+// --marked --copies 99 --across 4` runs it, its routine in this process on the same machine
+// and file, timed from the request to the spool file closed as PrintRun is, and checked to
+// send the record screen's bytes (bench/labels_print_vs_screen.sh).
 //
 //   build/bench/print_run [--benchmark_...]
 //
@@ -21,6 +24,8 @@
 #include <iterator>
 #include <string>
 
+#include "labeltool/print.h"
+#include "labeltool/say.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -190,8 +195,39 @@ void Cat(benchmark::State& state) {
   fs::remove_all(top);
 }
 
+// The run of qvt-labels print over the same file: the bytes of the record screen's run, checked
+// at every run.
+void LabelsPrint(benchmark::State& state) {
+  const fs::path top = Top("qvt-labels-print-bench-");
+  const fs::path printed = Prepare(top);
+  TypePrintBox();
+  PrintJob();
+  const std::string on_the_screen = Printed(printed);
+  labeltool::PrintRequest request;
+  request.marked = true;
+  request.values[size_t(qvt::RunValue::kCopies)] = kCopies;
+  request.values[size_t(qvt::RunValue::kLabelsAcross)] = kAcross;
+  labeltool::SetSubject("BENCH");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(printed);
+    state.ResumeTiming();
+    // The program ends the port's job itself: the spool file is closed when it returns.
+    const int code = labeltool::PrintOpenFile(request);
+    state.PauseTiming();
+    if (code != 0 || Printed(printed) != on_the_screen) {
+      state.SkipWithError("qvt-labels print did not send the record screen's bytes");
+      break;  // the timing is not to be resumed after an error
+    }
+    state.ResumeTiming();
+  }
+  SetCounters(state, int64_t(on_the_screen.size()));
+  fs::remove_all(top);
+}
+
 BENCHMARK(PrintRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LabelsPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

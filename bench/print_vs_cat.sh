@@ -12,4 +12,4 @@ work=$(mktemp -d "${2:-/dev/shm}/print-vs-cat.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 . "$top/bench/side_by_side.sh"
 BENCH_PRINT_DIR=$work side_by_side "print run of 300 labels x 99 copies, 4 across, to a spool on tmpfs, against cat" "$build/bench/print_run" PrintRun/real_time \
-  Cat/real_time
+  Cat/real_time --benchmark_filter='^(PrintRun|Cat)/'

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "labeltool/commands.h"
+#include "labeltool/print.h"
 #include "labeltool/say.h"
 #include "platform/host_options.h"
 #include "platform/pc.h"
@@ -17,12 +18,16 @@ const labeltool::Command kCommands[] = {
      {"--csv", "--vcard", "--json"},
      labeltool::Export},
     {"import",
-     "import [--header] [--key COLUMNS] [--lines COLUMNS] [--split]\n"
-     "                  SOURCE NAME",
+     "import [--header] [--key C] [--lines C] [--split] SOURCE NAME",
      {},
      nullptr,
      labeltool::ReadImportCommand},
     {"list", "list FILE", {}, labeltool::List},
+    {"print",
+     "print [--marked | --key KEY ...] [--copies N ...] [--lj] FILE",
+     {},
+     nullptr,
+     labeltool::ReadPrintCommand},
 };
 
 // After the usage lines of the commands.
@@ -31,18 +36,18 @@ const char kHelp[] =
     "\n"
     "Label files of QVT, the label program, for scripts and other programs.\n"
     "\n"
-    "  export     every label in key order on standard output, in UTF-8\n"
-    "  --csv      export as CSV with a header row (the default)\n"
-    "  --vcard    export as vCard 4.0, a card a label\n"
-    "  --json     export as a JSON array, one label a line\n"
-    "  import     a new label file NAME from SOURCE, a CSV or vCard file\n"
-    "  --header   the CSV file's first row names its columns\n"
-    "  --key C    the CSV columns that make the key (\"2\", \"Name\", \"1,3\")\n"
-    "  --lines C  the CSV columns that are the lines (default: all; \"1,3-5\")\n"
-    "  --split    more than 300 labels go into the files NAME1, NAME2, ...\n"
-    "  list       a line a label: its mark, its key and its lines\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  export      every label in key order on standard output, in UTF-8: as CSV\n"
+    "              with a header row (the default), --vcard 4.0 or --json\n"
+    "  import      a new label file NAME from SOURCE, a CSV or vCard file\n"
+    "  --header    the CSV file's first row names its columns\n"
+    "  --key C     the CSV columns that make the key (\"2\", \"Name\", \"1,3\")\n"
+    "  --lines C   the CSV columns that are the lines (default: all; \"1,3-5\")\n"
+    "  --split     more than 300 labels go into the files NAME1, NAME2, ...\n"
+    "  list        a line a label: its mark, its key and its lines\n"
+    "  print       the record screen's print run of the --marked labels or of\n"
+    "              --key KEY's (a run a key), to the PC's printer port\n"
+    "  --copies N  also --across N, --margin N, --style N: the run's values, else\n"
+    "              the print box's; --lj: with the LaserJet's commands\n"
     "\n"
     "FILE and NAME are a label file's DOS name on the PC (C:\\QVT\\ADDRESS, or ADDRESS\n"
     "in its current directory), or a path on this machine when they hold a \"/\", as\n"

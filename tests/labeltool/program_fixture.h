@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,12 +81,19 @@ class LabelsProgram : public ::testing::Test {
                       const std::vector<Record>& records) {
     char count[3];
     std::snprintf(count, sizeof count, "%02d", lines_per_label);
-    std::string data = ".LAB11436" + std::string(count) + "020202010011210201ENG\r\n";
+    WriteLabelFile(base, "36" + std::string(count) + "0202020100" + "1", records);
+  }
+  // The same of a label format written as the file holds it: width, lines per label, left
+  // margin, lines between, columns between, copies and style code in two digits each, then
+  // labels across in one ("10020501020100" "1").
+  void WriteLabelFile(const fs::path& base, const std::string& format,
+                      const std::vector<Record>& records) {
+    std::string data = ".LAB114" + format + "1210201ENG\r\n";
     std::string index = ".LAB114" + std::string(3 - std::to_string(records.size()).size(), '0') +
                         std::to_string(records.size()) + "000000000000\r\n";
     for (const Record& r : records) {
       char header[16];
-      std::snprintf(header, sizeof header, ".@A%02d36000000", r.header_lines);
+      std::snprintf(header, sizeof header, ".@A%02d%.2s000000", r.header_lines, format.c_str());
       data += std::string(header) + "\r\n";
       const size_t address = data.size() + 1;
       for (const std::string& line : r.lines) data += line + "\r\n";

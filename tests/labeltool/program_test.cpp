@@ -301,7 +301,7 @@ TEST_F(LabelsProgram, ACommandLineWithoutACommandAndItsFileIsAUsageError) {
   } cases[] = {
       {{}, "no command given (try --help)"},
       {{"ADDRESS"}, "unknown command ADDRESS (try --help)"},
-      {{"print", "ADDRESS"}, "unknown command print (try --help)"},
+      {{"frobnicate", "ADDRESS"}, "unknown command frobnicate (try --help)"},
       {{"import", "A.CSV"}, "import needs SOURCE and NAME (try --help)"},
       {{"import", "A.CSV", "NEW", "--lines"}, "--lines needs COLUMNS (try --help)"},
       {{"import", "--csv", "A.CSV", "NEW"}, "unknown option --csv (try --help)"},
