@@ -9,6 +9,7 @@
 #include "labeltool/say.h"
 #include "platform/host_options.h"
 #include "platform/pc.h"
+#include "platform/provision.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ int UsageError(const std::string& what) {
   return 2;
 }
 
+// The command on the PC of the profile. Installed, the program first gives the default PC what
+// QVT would give it at its start (C:\QVT with the shipped files), so that a script may come
+// before the first start of QVT.
+int RunOnThePc(int argc, char** argv, const std::function<int()>& run) {
+  pc::ProvisionDefaultPc();
+  return pc::RunProgram({"QVTLABEL.EXE", false}, argc, argv, run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +92,7 @@ int main(int argc, char** argv) {
     std::string why;
     const std::function<int()> run = command->read_words({argv + 2, argv + argc}, why);
     if (!run) return UsageError(why);
-    return pc::RunProgram({"QVTLABEL.EXE", false}, argc, argv, run);
+    return RunOnThePc(argc, argv, run);
   }
 
   std::string option;
@@ -102,6 +111,5 @@ int main(int argc, char** argv) {
     option = arg;
   }
   if (files.size() != 1) return UsageError(std::string("usage: ") + name + " " + command->usage);
-  return pc::RunProgram({"QVTLABEL.EXE", false}, argc, argv,
-                        [&] { return command->run(option, files[0]); });
+  return RunOnThePc(argc, argv, [&] { return command->run(option, files[0]); });
 }
