@@ -65,97 +65,9 @@ qvt::RunValues Values(const std::vector<std::string>& texts) {
 // record left in the form, and where the print tests have its stream, that stream. Without
 // the screen nothing on it changes and no key is read.
 TEST_F(PrintJob, WithoutTheScreenSendsWhatThePrintBoxSends) {
-  std::vector<qvttest::Record> nine, twenty_five;
-  for (char c = '1'; c <= '9'; ++c)
-    nine.push_back({std::string("K") + c, {std::string("R") + c, "x"}});
-  for (int n = 0; n < 25; ++n)
-    twenty_five.push_back({"K" + std::to_string(10 + n), {"L" + std::to_string(n)}});
-  const std::vector<int16_t> all25 = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                      14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
-  const struct {
-    const char* name;
-    int16_t printer_type;
-    std::vector<std::string> layout;
-    std::vector<qvttest::Record> records;
-    int16_t current;
-    std::vector<int16_t> marked;  // empty: the current record
-    std::vector<std::string> values;
-    const std::string* golden;  // else how the set-up begins
-    std::string set_up = {};
-  } cases[] = {
-      {"current record, 3 copies, 2 across",
-       0,
-       {"10", "02", "05", "01", "02", "01", "00", "1"},
-       {{"LEE", {"Ann Lee", "1 Elm St"}}},
-       1,
-       {},
-       {"", "3", "", "2"},
-       &print_goldens::kCurrentRecordThreeCopiesTwoAcross},
-      {"marked 2, 5, 9, 2 copies, 4 across",
-       0,
-       {"10", "02", "05", "01", "02", "01", "00", "1"},
-       nine,
-       4,
-       {2, 5, 9},
-       {"", "2", "", "4"},
-       &print_goldens::kMarkedTwoFiveNineTwoCopiesFourAcross},
-      {"LaserJet, 7 labels, 4 across",
-       1,
-       {"10", "06", "05", "02", "02", "01", "00", "4"},
-       {{"LEE", {"Ann", "", "", "", "", "6"}}},
-       1,
-       {},
-       {"", "7"},
-       &print_goldens::kLaserJetSevenLabelsFourAcross},
-      {"LaserJet, 100 marked labels filling pages",
-       1,
-       {"10", "06", "00", "02", "00", "04", "00", "1"},
-       twenty_five,
-       1,
-       all25,
-       {},
-       &print_goldens::kLaserJetHundredLabels},
-      {"LaserJet, landscape as stored",
-       1,
-       {"10", "10", "00", "30", "00", "03", "80", "1"},
-       {{"A", {"A"}}},
-       1,
-       {},
-       {},
-       &print_goldens::kLaserJetLandscapeThreeLabels},
-      {"Epson, margin 3, italic underlined elite, 3 across",
-       0,
-       {"12", "02", "05", "01", "02", "01", "00", "1"},
-       nine,
-       2,
-       {3, 4},
-       {"3", "2", "62", "3"},
-       nullptr,
-       Esc("@") + Esc("l") + Chr(3) + Esc("!") + Chr(4)},
-      {"LaserJet, bold underlined, the current of several",
-       1,
-       {"20", "03", "02", "01", "04", "01", "00", "1"},
-       nine,
-       6,
-       {},
-       {"", "5", "41", "2"},
-       nullptr,
-       Esc("E") + Esc("&l0O") + Esc("(10U") + Esc("(s0P") + Esc("(s10.00h12.0v") + Esc("(s0S") +
-           Esc("(s3B") + Esc("(s3T") + Esc("&d3D")},
-  };
-  for (const auto& c : cases) {
+  for (const qvttest::PrintCase& c : qvttest::PrintCases()) {
     SCOPED_TRACE(c.name);
-    qvt::PrinterType = c.printer_type;
-    UseLayout(c.layout);
-    OpenFile(c.records, c.current);
-    Mark(c.marked);
-    Printer().received.clear();
-    std::vector<std::string> typed = c.values;
-    typed.resize(4);
-    Answer(c.marked.empty() ? "c" : "m", typed);
-    ASSERT_TRUE(Print());
-    ASSERT_EQ(qvt::MsgNum, 0);
-    const std::string on_the_screen = Received();
+    const std::string on_the_screen = PrintThroughTheBox(c);
     const int16_t last_on_the_screen = qvt::CurrentRecord;
 
     OpenFile(c.records, c.current);

@@ -15,6 +15,115 @@
 
 namespace qvttest {
 
+// A run of the record screen's print command over a small file, and what it must send: the
+// runs by which a print job started without the screen is held to the print box's.
+struct PrintCase {
+  const char* name;
+  int16_t printer_type;
+  std::vector<std::string> layout;  // as UseLayout takes it
+  std::vector<Record> records;
+  int16_t current;                  // the record on the screen; its key names it to a program
+  std::vector<int16_t> marked;      // empty: the current record is printed
+  std::vector<std::string> values;  // the print box's run values as typed ("" keeps one)
+  const std::string* golden;        // the print tests' stream, else how the set-up begins
+  std::string set_up = {};
+};
+
+inline std::vector<PrintCase> PrintCases() {
+  using print_goldens::Chr;
+  using print_goldens::Esc;
+  std::vector<Record> nine, twenty_five;
+  for (char c = '1'; c <= '9'; ++c)
+    nine.push_back({std::string("K") + c, {std::string("R") + c, "x"}});
+  for (int n = 0; n < 25; ++n)
+    twenty_five.push_back({"K" + std::to_string(10 + n), {"L" + std::to_string(n)}});
+  std::vector<int16_t> all25;
+  for (int16_t n = 1; n <= 25; ++n) all25.push_back(n);
+  const std::vector<std::string> ten_wide = {"10", "02", "05", "01", "02", "01", "00", "1"};
+  const std::string laserjet_bold_underlined = Esc("E") + Esc("&l0O") + Esc("(10U") + Esc("(s0P") +
+                                               Esc("(s10.00h12.0v") + Esc("(s0S") + Esc("(s3B") +
+                                               Esc("(s3T") + Esc("&d3D");
+  const std::string epson_italic_elite = Esc("@") + Esc("l") + Chr(3) + Esc("!") + Chr(4);
+  return {
+      {"current record, 3 copies, 2 across",
+       0,
+       ten_wide,
+       {{"LEE", {"Ann Lee", "1 Elm St"}}},
+       1,
+       {},
+       {"", "3", "", "2"},
+       &print_goldens::kCurrentRecordThreeCopiesTwoAcross},
+      {"marked 2, 5, 9, 2 copies, 4 across",
+       0,
+       ten_wide,
+       nine,
+       4,
+       {2, 5, 9},
+       {"", "2", "", "4"},
+       &print_goldens::kMarkedTwoFiveNineTwoCopiesFourAcross},
+      {"LaserJet, 7 copies of one label, 4 across as stored",
+       1,
+       {"10", "06", "05", "02", "02", "01", "00", "4"},
+       {{"LEE", {"Ann", "", "", "", "", "6"}}},
+       1,
+       {},
+       {"", "7"},
+       &print_goldens::kLaserJetSevenLabelsFourAcross},
+      {"LaserJet, 100 marked labels filling pages, copies as stored",
+       1,
+       {"10", "06", "00", "02", "00", "04", "00", "1"},
+       twenty_five,
+       1,
+       all25,
+       {},
+       &print_goldens::kLaserJetHundredLabels},
+      {"LaserJet, landscape as stored",
+       1,
+       {"10", "10", "00", "30", "00", "03", "80", "1"},
+       {{"A", {"A"}}},
+       1,
+       {},
+       {},
+       &print_goldens::kLaserJetLandscapeThreeLabels},
+      {"Epson, margin 3, italic underlined elite, 3 across, marked",
+       0,
+       {"12", "02", "05", "01", "02", "01", "00", "1"},
+       nine,
+       2,
+       {3, 4},
+       {"3", "2", "62", "3"},
+       nullptr,
+       epson_italic_elite},
+      {"Epson, margin 3, italic underlined elite, 3 across, the current of several",
+       0,
+       {"12", "02", "05", "01", "02", "01", "00", "1"},
+       nine,
+       7,
+       {},
+       {"3", "2", "62", "3"},
+       nullptr,
+       epson_italic_elite},
+      {"LaserJet, bold underlined, the current of several",
+       1,
+       {"20", "03", "02", "01", "04", "01", "00", "1"},
+       nine,
+       6,
+       {},
+       {"", "5", "41", "2"},
+       nullptr,
+       laserjet_bold_underlined},
+      {"LaserJet, margin 0, bold underlined, marked",
+       1,
+       {"20", "03", "02", "01", "04", "01", "00", "1"},
+       nine,
+       6,
+       {1, 9},
+       {"0", "5", "41", "2"},
+       nullptr,
+       laserjet_bold_underlined},
+  };
+}
+
 class PrintRunTest : public RecordsTest {
  protected:
   void SetUp() override {
@@ -56,6 +165,20 @@ class PrintRunTest : public RecordsTest {
   }
   // Runs the print run on the script; false when the script ran out while it waited.
   bool Print() { return Run(qvt::PrintRun); }
+  // The bytes of the case's run through the print box, the file open with its current record.
+  std::string PrintThroughTheBox(const PrintCase& c) {
+    qvt::PrinterType = c.printer_type;
+    UseLayout(c.layout);
+    OpenFile(c.records, c.current);
+    Mark(c.marked);
+    Printer().received.clear();
+    std::vector<std::string> typed = c.values;
+    typed.resize(4);
+    Answer(c.marked.empty() ? "c" : "m", typed);
+    EXPECT_TRUE(Print());
+    EXPECT_EQ(qvt::MsgNum, 0);
+    return Received();
+  }
 
   // Calls see with every key the script presses, before the program's own key traps.
   void OnKey(std::function<void(const pc::kbd::KeyEvent&)> see) {
