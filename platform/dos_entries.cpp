@@ -65,6 +65,7 @@ bool Delete(std::string_view name) {
     if (int16_t code = ResolveEntry(name, r)) return code;
     if (r.directory || detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    detail::ForgetListings();
     return detail::HostResult(unlink(r.entry.c_str()));
   });
 }
@@ -78,6 +79,7 @@ bool Rename(std::string_view from, std::string_view to) {
     if (int16_t code = ResolveNewName(to, source, target)) return code;
     if (target.exists) return kErrFileExists;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
+    detail::ForgetListings();
     return detail::HostResult(std::rename(source.entry.c_str(), target.path.c_str()));
   });
 }
@@ -94,6 +96,7 @@ bool Replace(std::string_view from, std::string_view to) {
         (target.directory || detail::HostAttributes(target.path, false) & kAttrReadOnly))
       return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
+    detail::ForgetListings();
     if (std::rename(source.path.c_str(), target.path.c_str()) != 0)
       return detail::CodeOfErrno(errno);
     // The directory holds the new name: it too must reach the disk, where the host's file
@@ -114,6 +117,7 @@ bool MakeDir(std::string_view name) {
     if (int16_t code = detail::Resolve(name, r)) return code;
     if (r.exists || r.device != detail::Device::None) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    detail::ForgetListings();
     return detail::HostResult(mkdir(r.path.c_str(), 0777));
   });
 }
@@ -126,6 +130,7 @@ bool RemoveDir(std::string_view name) {
     if (r.device != detail::Device::None || !r.exists || !r.directory) return kErrPathNotFound;
     if (r.leaf.empty() || HoldsCurrentDir(r)) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    detail::ForgetListings();
     // Entries without a DOS name still count: the directory is not empty then.
     if (r.entry == r.path) return rmdir(r.path.c_str()) == 0 ? kErrNone : kErrPathAccess;
     // Of a symlink only the link goes: the directory it leads to is another entry of the drive.

@@ -107,7 +107,10 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
     if (r.exists && detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
     flags |= mode == Mode::Random ? O_RDWR : O_WRONLY;
-    if (!r.exists) flags |= O_CREAT | O_EXCL;
+    if (!r.exists) {
+      flags |= O_CREAT | O_EXCL;
+      detail::ForgetListings();
+    }
     if (mode == Mode::Output) flags |= O_TRUNC;
   }
   f.fd = open(r.path.c_str(), flags, 0666);

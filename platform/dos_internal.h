@@ -18,13 +18,36 @@ namespace pc::dos::detail {
 
 // --- Errors ---
 
+// Drops the directory listings kept (dos_listing.cpp): after the program has made, removed or
+// renamed an entry.
+void ForgetListings();
+// Drops the listings that were given again from the keep: after a call that failed, as what
+// it met may be what such a listing no longer shows.
+void ForgetListingsGivenAgain();
+
+// While one lives, a drive found to have its disk is not looked at again (dos_drives.cpp): one
+// run of a DOS call asks the host once, whatever number of steps it takes. Its retry looks
+// afresh.
+class DriveLookScope {
+ public:
+  DriveLookScope();
+  ~DriveLookScope();
+  DriveLookScope(const DriveLookScope&) = delete;
+  DriveLookScope& operator=(const DriveLookScope&) = delete;
+};
+
 // Runs op until it succeeds or the error handler gives up on it. op returns kErrNone when done,
 // else the error number; the handler's Retry runs op again, Resume makes Attempt return false.
 template <typename Op>
 bool Attempt(Op&& op) {
   for (;;) {
-    int16_t code = op();
+    int16_t code;
+    {
+      DriveLookScope one_run;
+      code = op();
+    }
     if (code == kErrNone) return true;
+    ForgetListingsGivenAgain();
     if (RaiseError(code) == ErrorAction::Resume) return false;
   }
 }
@@ -86,9 +109,12 @@ struct HostEntry {
   std::string dos;   // "NAME.EXT"
   std::string host;  // the host name in its directory
 };
+// --- Listings (dos_listing.cpp) ---
+
 // The entries of a host directory with valid 8.3 names, sorted by DOS name; of several host
 // names for one DOS name the smallest in byte order (the one in capitals) is the entry. What
-// the entries stand for is not checked here (see Classify).
+// the entries stand for is not checked here (see Classify). A listing is kept for a while and
+// given again while the directory has not changed (see ForgetListings).
 std::vector<HostEntry> ListDir(const std::string& dir);
 
 enum class Kind { None, File, Directory };
