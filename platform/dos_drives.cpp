@@ -31,13 +31,9 @@ struct DriveState {
 std::array<DriveState, 26> g_drives;
 int g_current = 2;
 
-// The runs of DOS calls (DriveLookScope): the one going on, 0 outside every call.
-int g_scopes = 0;
-uint64_t g_run = 0, g_runs = 0;
-
 // Whether the drive was found ready (or its root resolved) in the run going on.
 bool Kept(uint64_t found_in) {
-  return g_run != 0 && found_in == g_run;
+  return detail::g_call_run != 0 && found_in == detail::g_call_run;
 }
 
 const DriveConfig* Config(int drive) {
@@ -50,13 +46,7 @@ const DriveConfig* Config(int drive) {
 
 namespace detail {
 
-DriveLookScope::DriveLookScope() {
-  if (g_scopes++ == 0) g_run = ++g_runs;
-}
-
-DriveLookScope::~DriveLookScope() {
-  if (--g_scopes == 0) g_run = 0;
-}
+uint64_t g_call_run = 0, g_call_runs = 0;
 
 int16_t DriveRoot(int drive, std::string& root) {
   const DriveConfig* config = Config(drive);
@@ -78,7 +68,7 @@ int16_t DriveRoot(int drive, std::string& root) {
     d.root = real;
   }
   root = d.root;
-  d.ready_in = d.root_in = g_run;
+  d.ready_in = d.root_in = g_call_run;
   return kErrNone;
 }
 
@@ -90,7 +80,7 @@ int16_t DriveReady(int drive) {
   if (Kept(d.ready_in)) return kErrNone;
   struct stat st;
   if (stat(config->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrDiskNotReady;
-  d.ready_in = g_run;
+  d.ready_in = g_call_run;
   return kErrNone;
 }
 

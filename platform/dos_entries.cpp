@@ -59,7 +59,7 @@ bool HoldsCurrentDir(const Resolved& r) {
 
 bool Delete(std::string_view name) {
   detail::StepFault fault = detail::BeginStep();
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     Resolved r;
     if (int16_t code = ResolveEntry(name, r)) return code;
@@ -72,7 +72,7 @@ bool Delete(std::string_view name) {
 
 bool Rename(std::string_view from, std::string_view to) {
   detail::StepFault fault = detail::BeginStep();
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
@@ -86,7 +86,7 @@ bool Rename(std::string_view from, std::string_view to) {
 
 bool Replace(std::string_view from, std::string_view to) {
   detail::StepFault fault = detail::BeginStep();
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
@@ -111,7 +111,7 @@ bool Replace(std::string_view from, std::string_view to) {
 }
 
 bool MakeDir(std::string_view name) {
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     Resolved r;
     if (name.empty()) return kErrBadFileName;
     if (int16_t code = detail::Resolve(name, r)) return code;
@@ -123,7 +123,7 @@ bool MakeDir(std::string_view name) {
 }
 
 bool RemoveDir(std::string_view name) {
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     Resolved r;
     if (name.empty()) return kErrBadFileName;
     if (int16_t code = detail::Resolve(name, r)) return code;
@@ -151,7 +151,7 @@ int GetAttributes(std::string_view name) {
 }
 
 bool SetAttributes(std::string_view name, uint8_t attributes) {
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     Resolved r;
     if (int16_t code = ResolveEntry(name, r)) return code;
     if (attributes & (kAttrVolume | kAttrDirectory) || r.leaf.empty()) return kErrPathAccess;

@@ -78,7 +78,7 @@ std::pair<std::string_view, std::string_view> SplitPattern(std::string_view patt
 
 bool FindFirst(std::string_view pattern, uint8_t mask, FindState& state, FindEntry& entry) {
   bool found = false;
-  detail::Attempt([&]() -> int16_t {
+  detail::AttemptOnDrive([&]() -> int16_t {
     found = false;
     state = FindState{};
     auto [dir, name] = SplitPattern(pattern);

@@ -25,15 +25,24 @@ void ForgetListings();
 // it met may be what such a listing no longer shows.
 void ForgetListingsGivenAgain();
 
-// While one lives, a drive found to have its disk is not looked at again (dos_drives.cpp): one
-// run of a DOS call asks the host once, whatever number of steps it takes. Its retry looks
-// afresh.
+// The run of a DOS call going on, 0 outside every call, and the number of runs so far: what a
+// drive's look is kept for (dos_drives.cpp).
+extern uint64_t g_call_run, g_call_runs;
+
+// While one lives, a drive found to have its disk is not looked at again: one run of a DOS
+// call asks the host once, whatever number of steps it takes. Its retry looks afresh; a call
+// run inside another is part of that one's run.
 class DriveLookScope {
  public:
-  DriveLookScope();
-  ~DriveLookScope();
+  DriveLookScope() : outer_(g_call_run) {
+    if (outer_ == 0) g_call_run = ++g_call_runs;
+  }
+  ~DriveLookScope() { g_call_run = outer_; }
   DriveLookScope(const DriveLookScope&) = delete;
   DriveLookScope& operator=(const DriveLookScope&) = delete;
+
+ private:
+  uint64_t outer_;
 };
 
 // Runs op until it succeeds or the error handler gives up on it. op returns kErrNone when done,
@@ -41,15 +50,21 @@ class DriveLookScope {
 template <typename Op>
 bool Attempt(Op&& op) {
   for (;;) {
-    int16_t code;
-    {
-      DriveLookScope one_run;
-      code = op();
-    }
+    int16_t code = op();
     if (code == kErrNone) return true;
     ForgetListingsGivenAgain();
     if (RaiseError(code) == ErrorAction::Resume) return false;
   }
+}
+
+// Attempt for a call that looks at its drive more than once (a name resolved, then whether
+// the drive can be written): each run of op asks the host once.
+template <typename Op>
+bool AttemptOnDrive(Op&& op) {
+  return Attempt([&] {
+    DriveLookScope one_run;
+    return op();
+  });
 }
 
 // The error number for a failed host call's errno.
