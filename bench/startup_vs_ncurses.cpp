@@ -1,7 +1,8 @@
 // From exec to the first full frame: QVT starting on its machine until the terminal shows the
 // whole main menu, against an ncurses program that reads the same screen from a file and shows
 // it, and the memory each holds resident then. Paired runs, one after the other; the medians
-// and the median of the pairs' ratios.
+// and the median of the pairs' ratios. A start takes about 2 ms, so that a few pairs slowed by
+// the rest of the machine move the median little, 101 pairs are run unless told otherwise.
 //
 //   startup_vs_ncurses [RUNS]
 #include <cstdio>
@@ -55,7 +56,7 @@ Times ToFullFrame(bench::PtyProgram& program, const std::vector<std::string>& ar
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  int runs = argc > 1 ? std::atoi(argv[1]) : 101;
   std::string scratch = bench::ScratchDir("qvt-bench-startup");
   std::string home = scratch + "/home";
   bench::QvtRun qvt = bench::CaptureQvt(home);

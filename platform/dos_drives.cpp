@@ -24,10 +24,17 @@ struct DriveState {
   // The host directory's real path as last resolved: resolved again only when it is no
   // longer a path of the directory the drive leads to (a stick swapped, a link moved).
   std::string root;
+  // The run of a DOS call in which the disk was last found in, and its root resolved.
+  uint64_t ready_in = 0, root_in = 0;
 };
 
 std::array<DriveState, 26> g_drives;
 int g_current = 2;
+
+// Whether the drive was found ready (or its root resolved) in the run going on.
+bool Kept(uint64_t found_in) {
+  return detail::g_call_run != 0 && found_in == detail::g_call_run;
+}
 
 const DriveConfig* Config(int drive) {
   if (drive < 0 || drive >= 26) return nullptr;
@@ -39,11 +46,17 @@ const DriveConfig* Config(int drive) {
 
 namespace detail {
 
+uint64_t g_call_run = 0, g_call_runs = 0;
+
 int16_t DriveRoot(int drive, std::string& root) {
   const DriveConfig* config = Config(drive);
   if (!config) return kErrPathNotFound;
   DriveState& d = g_drives[drive];
   if (d.fault == DriveFault::NotReady) return kErrDiskNotReady;
+  if (Kept(d.root_in)) {
+    root = d.root;
+    return kErrNone;
+  }
   struct stat st, at_root;
   if (stat(config->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrDiskNotReady;
   bool known = !d.root.empty() && (d.root == config->host ||
@@ -55,16 +68,19 @@ int16_t DriveRoot(int drive, std::string& root) {
     d.root = real;
   }
   root = d.root;
+  d.ready_in = d.root_in = g_call_run;
   return kErrNone;
 }
 
 int16_t DriveReady(int drive) {
   const DriveConfig* config = Config(drive);
   if (!config) return kErrPathNotFound;
+  DriveState& d = g_drives[drive];
+  if (d.fault == DriveFault::NotReady) return kErrDiskNotReady;
+  if (Kept(d.ready_in)) return kErrNone;
   struct stat st;
-  if (g_drives[drive].fault == DriveFault::NotReady || stat(config->host.c_str(), &st) != 0 ||
-      !S_ISDIR(st.st_mode))
-    return kErrDiskNotReady;
+  if (stat(config->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrDiskNotReady;
+  d.ready_in = g_call_run;
   return kErrNone;
 }
 
@@ -73,8 +89,7 @@ int16_t DriveWritable(int drive, bool writing_data) {
   if (!config) return kErrPathNotFound;
   DriveFault fault = g_drives[drive].fault;
   if (fault == DriveFault::WriteProtected || config->readonly) return kErrPermissionDenied;
-  struct stat st;
-  if (stat(config->host.c_str(), &st) != 0) return kErrDiskNotReady;
+  if (int16_t code = DriveReady(drive)) return code;
   if (WriteProtected(*config)) return kErrPermissionDenied;
   if (writing_data && fault == DriveFault::Full) return kErrDiskFull;
   return kErrNone;
@@ -115,6 +130,7 @@ std::optional<std::string> DosDirOfHost(const std::string& host, const std::stri
 
 void ResetDrives() {
   g_drives = {};
+  ForgetListings();
   const auto& drives = Machine().drives;
   g_current = Config(2) || drives.empty() ? 2 : drives.begin()->first - 'A';  // C: if there is one
   DosPath p;

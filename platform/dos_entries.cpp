@@ -59,32 +59,34 @@ bool HoldsCurrentDir(const Resolved& r) {
 
 bool Delete(std::string_view name) {
   detail::StepFault fault = detail::BeginStep();
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     Resolved r;
     if (int16_t code = ResolveEntry(name, r)) return code;
     if (r.directory || detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    detail::ForgetListings();
     return detail::HostResult(unlink(r.entry.c_str()));
   });
 }
 
 bool Rename(std::string_view from, std::string_view to) {
   detail::StepFault fault = detail::BeginStep();
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
     if (int16_t code = ResolveNewName(to, source, target)) return code;
     if (target.exists) return kErrFileExists;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
+    detail::ForgetListings();
     return detail::HostResult(std::rename(source.entry.c_str(), target.path.c_str()));
   });
 }
 
 bool Replace(std::string_view from, std::string_view to) {
   detail::StepFault fault = detail::BeginStep();
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     Resolved source, target;
     if (int16_t code = ResolveEntry(from, source)) return code;
@@ -94,6 +96,7 @@ bool Replace(std::string_view from, std::string_view to) {
         (target.directory || detail::HostAttributes(target.path, false) & kAttrReadOnly))
       return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(source.drive, false)) return code;
+    detail::ForgetListings();
     if (std::rename(source.path.c_str(), target.path.c_str()) != 0)
       return detail::CodeOfErrno(errno);
     // The directory holds the new name: it too must reach the disk, where the host's file
@@ -108,24 +111,26 @@ bool Replace(std::string_view from, std::string_view to) {
 }
 
 bool MakeDir(std::string_view name) {
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     Resolved r;
     if (name.empty()) return kErrBadFileName;
     if (int16_t code = detail::Resolve(name, r)) return code;
     if (r.exists || r.device != detail::Device::None) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    detail::ForgetListings();
     return detail::HostResult(mkdir(r.path.c_str(), 0777));
   });
 }
 
 bool RemoveDir(std::string_view name) {
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     Resolved r;
     if (name.empty()) return kErrBadFileName;
     if (int16_t code = detail::Resolve(name, r)) return code;
     if (r.device != detail::Device::None || !r.exists || !r.directory) return kErrPathNotFound;
     if (r.leaf.empty() || HoldsCurrentDir(r)) return kErrPathAccess;
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
+    detail::ForgetListings();
     // Entries without a DOS name still count: the directory is not empty then.
     if (r.entry == r.path) return rmdir(r.path.c_str()) == 0 ? kErrNone : kErrPathAccess;
     // Of a symlink only the link goes: the directory it leads to is another entry of the drive.
@@ -146,7 +151,7 @@ int GetAttributes(std::string_view name) {
 }
 
 bool SetAttributes(std::string_view name, uint8_t attributes) {
-  return detail::Attempt([&]() -> int16_t {
+  return detail::AttemptOnDrive([&]() -> int16_t {
     Resolved r;
     if (int16_t code = ResolveEntry(name, r)) return code;
     if (attributes & (kAttrVolume | kAttrDirectory) || r.leaf.empty()) return kErrPathAccess;

@@ -107,7 +107,10 @@ int16_t OpenHostFile(const detail::Resolved& r, Mode mode, OpenFile& f) {
     if (int16_t code = detail::DriveWritable(r.drive, false)) return code;
     if (r.exists && detail::HostAttributes(r.path, false) & kAttrReadOnly) return kErrPathAccess;
     flags |= mode == Mode::Random ? O_RDWR : O_WRONLY;
-    if (!r.exists) flags |= O_CREAT | O_EXCL;
+    if (!r.exists) {
+      flags |= O_CREAT | O_EXCL;
+      detail::ForgetListings();
+    }
     if (mode == Mode::Output) flags |= O_TRUNC;
   }
   f.fd = open(r.path.c_str(), flags, 0666);
@@ -229,7 +232,7 @@ void CloseAll() {
 
 Handle Open(std::string_view name, Mode mode) {
   Handle handle = -1;
-  detail::Attempt([&]() -> int16_t {
+  detail::AttemptOnDrive([&]() -> int16_t {
     if (name.empty()) return kErrBadFileName;
     auto slot =
         std::find_if(g_files.begin(), g_files.end(), [](const OpenFile& f) { return !f.open; });
@@ -415,7 +418,7 @@ bool Commit(Handle h) {
   detail::StepFault fault = detail::BeginStep();
   OpenFile* f = FileOf(h);
   if (!f) return false;
-  const bool committed = detail::Attempt([&]() -> int16_t {
+  const bool committed = detail::AttemptOnDrive([&]() -> int16_t {
     if (int16_t code = fault.Take()) return code;
     if (f->device != Device::None || f->mode == Mode::Input) return kErrNone;
     // The drive is asked here and when the file is opened, not at each write.

@@ -46,12 +46,15 @@ int16_t NextMatch(FindState& state, FindEntry& entry, bool fresh, bool& found) {
     uint8_t attributes = kAttrDirectory;
     int32_t size = 0;
     if (!e.host.empty()) {
+      const std::string path = state.host_dir + "/" + e.host;
       std::string target;
-      detail::Kind kind = detail::Classify(state.host_dir + "/" + e.host, root, target);
+      struct stat st;
+      if (lstat(path.c_str(), &st) != 0) continue;
+      detail::Kind kind = detail::ClassifyEntry(path, st, root, target);
       if (kind == detail::Kind::None) continue;
       attributes = detail::HostAttributes(target, kind == detail::Kind::Directory);
-      struct stat st;
-      if (kind == detail::Kind::File && stat(target.c_str(), &st) == 0)
+      // The size is the entry's own unless it is a link.
+      if (kind == detail::Kind::File && (!S_ISLNK(st.st_mode) || stat(target.c_str(), &st) == 0))
         size = int32_t(std::min<off_t>(st.st_size, INT32_MAX));
     }
     if (attributes & kOnlyWhenAsked & ~state.mask) continue;
@@ -75,7 +78,7 @@ std::pair<std::string_view, std::string_view> SplitPattern(std::string_view patt
 
 bool FindFirst(std::string_view pattern, uint8_t mask, FindState& state, FindEntry& entry) {
   bool found = false;
-  detail::Attempt([&]() -> int16_t {
+  detail::AttemptOnDrive([&]() -> int16_t {
     found = false;
     state = FindState{};
     auto [dir, name] = SplitPattern(pattern);

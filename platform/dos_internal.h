@@ -18,6 +18,33 @@ namespace pc::dos::detail {
 
 // --- Errors ---
 
+// Drops the directory listings kept (dos_listing.cpp): after the program has made, removed or
+// renamed an entry.
+void ForgetListings();
+// Drops the listings that were given again from the keep: after a call that failed, as what
+// it met may be what such a listing no longer shows.
+void ForgetListingsGivenAgain();
+
+// The run of a DOS call going on, 0 outside every call, and the number of runs so far: what a
+// drive's look is kept for (dos_drives.cpp).
+extern uint64_t g_call_run, g_call_runs;
+
+// While one lives, a drive found to have its disk is not looked at again: one run of a DOS
+// call asks the host once, whatever number of steps it takes. Its retry looks afresh; a call
+// run inside another is part of that one's run.
+class DriveLookScope {
+ public:
+  DriveLookScope() : outer_(g_call_run) {
+    if (outer_ == 0) g_call_run = ++g_call_runs;
+  }
+  ~DriveLookScope() { g_call_run = outer_; }
+  DriveLookScope(const DriveLookScope&) = delete;
+  DriveLookScope& operator=(const DriveLookScope&) = delete;
+
+ private:
+  uint64_t outer_;
+};
+
 // Runs op until it succeeds or the error handler gives up on it. op returns kErrNone when done,
 // else the error number; the handler's Retry runs op again, Resume makes Attempt return false.
 template <typename Op>
@@ -25,8 +52,19 @@ bool Attempt(Op&& op) {
   for (;;) {
     int16_t code = op();
     if (code == kErrNone) return true;
+    ForgetListingsGivenAgain();
     if (RaiseError(code) == ErrorAction::Resume) return false;
   }
+}
+
+// Attempt for a call that looks at its drive more than once (a name resolved, then whether
+// the drive can be written): each run of op asks the host once.
+template <typename Op>
+bool AttemptOnDrive(Op&& op) {
+  return Attempt([&] {
+    DriveLookScope one_run;
+    return op();
+  });
 }
 
 // The error number for a failed host call's errno.
@@ -86,9 +124,12 @@ struct HostEntry {
   std::string dos;   // "NAME.EXT"
   std::string host;  // the host name in its directory
 };
+// --- Listings (dos_listing.cpp) ---
+
 // The entries of a host directory with valid 8.3 names, sorted by DOS name; of several host
 // names for one DOS name the smallest in byte order (the one in capitals) is the entry. What
-// the entries stand for is not checked here (see Classify).
+// the entries stand for is not checked here (see Classify). A listing is kept for a while and
+// given again while the directory has not changed (see ForgetListings).
 std::vector<HostEntry> ListDir(const std::string& dir);
 
 enum class Kind { None, File, Directory };

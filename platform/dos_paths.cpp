@@ -1,6 +1,5 @@
 // DOS paths over host directories: parsing against the current directory, finding the host
 // entry of each part whatever its case, and keeping every path inside its drive.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -101,23 +100,6 @@ int16_t ParsePath(std::string_view name, DosPath& out) {
     out.parts.push_back(*dos);
   }
   return kErrNone;
-}
-
-std::vector<HostEntry> ListDir(const std::string& dir) {
-  std::vector<HostEntry> entries;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return entries;
-  while (dirent* e = readdir(d)) {
-    std::optional<std::string> dos = DosNameOfHost(e->d_name);
-    if (dos) entries.push_back({*dos, e->d_name});
-  }
-  closedir(d);
-  std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
-    return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
-  });
-  auto same = [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos; };
-  entries.erase(std::unique(entries.begin(), entries.end(), same), entries.end());
-  return entries;
 }
 
 Kind Classify(const std::string& path, const std::string& root, std::string& target) {

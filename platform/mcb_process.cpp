@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/mcb.h"
 #include "platform/mcb_chain.h"
@@ -46,20 +45,23 @@ bool g_resident = false;
 HostProcess g_resident_process;  // the resident process, as KeepResident recorded it
 
 // When the process started, from /proc/<pid>/stat (field 22); 0 when it has ended, zombies
-// included.
+// included. Read with the system's calls: every program asks it at its start, and the first
+// stream of a program costs more than the rest of the look.
 uint64_t StartTime(uint32_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t paren = stat.rfind(')');
-  if (paren == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(paren + 1));
-  std::string state, skipped;
-  fields >> state;
-  if (state == "Z" || state == "X") return 0;
-  for (int field = 4; field < 22; ++field) fields >> skipped;
-  uint64_t start = 0;
-  fields >> start;
-  return start;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%u/stat", unsigned(pid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char stat[1024];
+  const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  stat[n] = '\0';
+  // The name in parentheses may hold blanks and parentheses: the fields follow the last ')'.
+  const char* at = std::strrchr(stat, ')');
+  if (!at || at[1] != ' ' || at[2] == 'Z' || at[2] == 'X') return 0;
+  for (int field = 3; field <= 22 && at; ++field) at = std::strchr(at + 1, ' ');
+  return at ? std::strtoull(at + 1, nullptr, 10) : 0;
 }
 
 HostProcess Self() {

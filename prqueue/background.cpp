@@ -64,6 +64,31 @@ void ReadNextChunk() {
   ClearStatusBits(s.queue, kQueueFullBit);
 }
 
+// Sends up to most bytes of the chunk from its next one, in one call to the port, as far as
+// the printer takes them: each byte taken counts as a poll that printed, and the byte refused
+// as one that did not, as if they had been polled one by one.
+void SendFromChunk(size_t most) {
+  PrintState& s = g_state;
+  if (ChunkUsedUp()) return;
+  const auto* next = reinterpret_cast<const uint8_t*>(s.chunk.data()) + s.next_byte;
+  const int32_t count = int32_t(std::min(most, s.chunk.size() - s.next_byte));
+  uint8_t status = 0;
+  // A byte the printer did not take (its target's write failed) is printed again.
+  const int32_t taken = pc::printer::Status(s.port) == kReadyStatus
+                            ? pc::printer::PrintString(s.port, next, count, status)
+                            : 0;
+  if (taken > 0) {
+    s.next_byte += size_t(taken);
+    s.not_ready = 0;
+    ClearStatusBits(s.queue, kNotReadyBit);
+    if (status == kReadyStatus) return;
+  }
+  // The count stops where it is enough: a printer left off for days must not wrap it.
+  if (s.not_ready <= kNotReadyPolls) ++s.not_ready;
+  if (s.not_ready > kNotReadyPolls && !(StatusByte(s.queue) & kNotReadyBit))
+    SetStatusBits(s.queue, kNotReadyBit);
+}
+
 }  // namespace
 
 void StartBackground(uint16_t queue) {
@@ -83,19 +108,7 @@ void TimerTick() {
 }
 
 void PollPrinter() {
-  PrintState& s = g_state;
-  // A byte the printer did not take (its target's write failed) is printed again.
-  if (pc::printer::Status(s.port) == kReadyStatus &&
-      pc::printer::PrintChar(s.port, uint8_t(s.chunk[s.next_byte])) == kReadyStatus) {
-    ++s.next_byte;
-    s.not_ready = 0;
-    ClearStatusBits(s.queue, kNotReadyBit);
-    return;
-  }
-  // The count stops where it is enough: a printer left off for days must not wrap it.
-  if (s.not_ready <= kNotReadyPolls) ++s.not_ready;
-  if (s.not_ready > kNotReadyPolls && !(StatusByte(s.queue) & kNotReadyBit))
-    SetStatusBits(s.queue, kNotReadyBit);
+  SendFromChunk(1);
 }
 
 void BackgroundPrint() {
@@ -107,7 +120,9 @@ void BackgroundPrint() {
   const int64_t t0 = pc::clock::Serial();
   TakeUpJob();
   if (JobGoOn(s.queue) == 0) s.next_byte = s.chunk.size();
-  while (!ChunkUsedUp() && pc::clock::Serial() - t0 < kTicksOfPrinting) PollPrinter();
+  // While the printer takes them the bytes go in one piece; after a refusal, poll by poll.
+  while (!ChunkUsedUp() && pc::clock::Serial() - t0 < kTicksOfPrinting)
+    SendFromChunk(s.chunk.size());
   if (ChunkUsedUp()) ReadNextChunk();
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "qvt/state/state.h"
 
@@ -55,14 +56,34 @@ constexpr std::array<int8_t, 256> NationalIndex() {
 }
 constexpr std::array<int8_t, 256> kNationalIndex = NationalIndex();
 
+// Where the first national character at or after at stands, else the text's end. They all lie
+// in the code page's upper half, so a run of plain ASCII, most of a label line, is passed over
+// eight bytes at a time.
+size_t NextNational(std::string_view text, size_t at) {
+  constexpr uint64_t kUpperHalf = 0x8080808080808080;
+  while (at < text.size()) {
+    uint64_t eight;
+    if (at + 8 <= text.size()) {
+      std::memcpy(&eight, text.data() + at, 8);
+      if ((eight & kUpperHalf) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    if (kNationalIndex[uint8_t(text[at])] >= 0) return at;
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 void AppendNationalCharacters(std::string& out, std::string_view text, SymbolSet symbols) {
   for (size_t at = 0; at < text.size(); ++at) {
     // The bytes up to the next national character are printed as they are, in one piece.
     const size_t from = at;
-    while (at < text.size() && kNationalIndex[uint8_t(text[at])] < 0) ++at;
-    out.append(text, from, at - from);
+    at = NextNational(text, at);
+    out.append(text.data() + from, at - from);
     if (at == text.size()) break;
     const char c = text[at];
     const NationalCharacter& n = NationalTable[size_t(kNationalIndex[uint8_t(c)])];

@@ -1,6 +1,7 @@
 // Style marks and national characters in label lines, for both printer types.
 #include "qvt/printer/translate.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "qvt/printer/national.h"
@@ -27,12 +28,13 @@ std::string MarkSequence(int16_t word) {
 }
 
 // The text with each mark replaced by its string and the text around the marks by what
-// append_plain adds of it, called before the mark behind it is done; all added to out.
+// append_plain adds of it, called before the mark behind it is done; all added to out. Gives
+// the text's printed length (PrintedLength), found on the way.
 template <typename AppendPlain>
-void Translate(std::string& out, const std::string& text, int16_t run_word,
-               AppendPlain append_plain) {
+int16_t Translate(std::string& out, const std::string& text, int16_t run_word,
+                  AppendPlain append_plain) {
   const std::string_view view = text;
-  size_t pos = 0;
+  size_t pos = 0, length = text.size();
   while (auto mark = NextStyleMark(text, pos, run_word)) {
     if (mark->word < 0) {
       MsgNum = kMsgBadStyleMark;
@@ -40,9 +42,29 @@ void Translate(std::string& out, const std::string& text, int16_t run_word,
     }
     append_plain(out, view.substr(pos, mark->at - pos));
     out += MarkSequence(mark->word);
+    length -= mark->length;
     pos = mark->at + mark->length;
   }
   append_plain(out, view.substr(pos));
+  return int16_t(length);
+}
+
+// Whether the text holds neither a "~" nor a character of the code page's upper half, where
+// the national characters all lie: then it prints as it is. Eight bytes at a time, as most
+// label lines are such text.
+bool Plain(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kUpperHalf = 0x8080808080808080;
+  constexpr uint64_t kTildes = uint64_t('~') * kOnes;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, text.data() + at, 8);
+    const uint64_t tildes_gone = eight ^ kTildes;  // a zero byte where a "~" stood
+    if ((eight | ((tildes_gone - kOnes) & ~tildes_gone)) & kUpperHalf) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (uint8_t(text[at]) >= 0x80 || text[at] == '~') return false;
+  return true;
 }
 
 }  // namespace
@@ -74,8 +96,13 @@ int16_t PrintedLength(const std::string& text, int16_t run_word) {
   return int16_t(length);
 }
 
-void AppendForPrinter(std::string& out, const std::string& text, int16_t run_word) {
-  Translate(out, text, run_word, [](std::string& to, std::string_view plain) {
+int16_t AppendForPrinter(std::string& out, const std::string& text, int16_t run_word) {
+  // Most label lines hold neither a mark nor a national character: they go as they are.
+  if (Plain(text)) {
+    out += text;
+    return int16_t(text.size());
+  }
+  return Translate(out, text, run_word, [](std::string& to, std::string_view plain) {
     AppendNationalCharacters(to, plain, SymbolSetInForce);
   });
 }

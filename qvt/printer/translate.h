@@ -37,7 +37,7 @@ int16_t PrintedLength(const std::string& text, int16_t run_word);
 // ApplyStyleMarks, and the national characters between the marks sent as the printer takes
 // them (NationalCharacters), on the LaserJet in the symbol set in force where they stand.
 std::string TranslateForPrinter(const std::string& text, int16_t run_word);
-// The same, added to the end of out.
-void AppendForPrinter(std::string& out, const std::string& text, int16_t run_word);
+// The same, added to the end of out; gives the text's PrintedLength.
+int16_t AppendForPrinter(std::string& out, const std::string& text, int16_t run_word);
 
 }  // namespace qvt

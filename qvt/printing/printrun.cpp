@@ -236,9 +236,9 @@ void BuildRowLine(std::string& text, std::span<const std::string> labels,
   for (size_t k = 1; k <= labels.size(); ++k) {
     const std::string& label = labels[k - 1];
     text += ColumnPrefix[k];
-    AppendForPrinter(text, label, run.StyleWord);
+    const int16_t printed = AppendForPrinter(text, label, run.StyleWord);
     if (k < labels.size() && ColumnPrefix[k + 1].empty())
-      text.append(size_t(std::max(0, run.LabelWidth - PrintedLength(label, run.StyleWord))), ' ');
+      text.append(size_t(std::max(0, run.LabelWidth - printed)), ' ');
   }
   text += LineEnd;
 }

@@ -100,6 +100,34 @@ TEST_F(QueueTest, TheNotReadyBitComesAfter186000PollsAndGoesWithTheFirstByte) {
   }
 }
 
+// An activation hands the printer the rest of its chunk at once. Where the printer refuses a
+// byte partway, the byte is the next to print and counts as one refusal, as it would polled
+// byte by byte; when the printer takes bytes again, the job goes on from it.
+TEST_F(QueueTest, AChunkRefusedPartwayGoesOnFromTheRefusedByte) {
+  const std::string bytes = Bytes(8192);
+  WriteFile("QVT/JOB.TXT", bytes);
+  Install("job.txt");
+  BackgroundPrint();  // takes up the job and reads its chunk
+  for (long after : {5000L, 1L, 0L}) {
+    SCOPED_TRACE(after);
+    const size_t before = Background().next_byte;
+    Printer().paper_out_after = after;
+    Printer().received.clear();
+    pc::clock::UseReal();
+    BackgroundPrint();
+    EXPECT_EQ(Printer().received, bytes.substr(before, size_t(after)));
+    EXPECT_EQ(Background().next_byte, before + size_t(after));
+    EXPECT_GT(Background().not_ready, 0);
+  }
+  Printer().paper_out_after = -1;
+  Printer().received.clear();
+  prqueue::PollPrinter();
+  EXPECT_EQ(Background().not_ready, 0);
+  BackgroundPrint();
+  EXPECT_EQ(Printer().received, bytes.substr(5001));
+  EXPECT_EQ(Background().job, -1);
+}
+
 TEST_F(QueueTest, AnIdleCopyReachesAFilledSlotWithinFourActivations) {
   WriteFile("QVT/JOB.TXT", "x");
   for (int start = 0; start < 4; ++start) {
