@@ -153,10 +153,12 @@ void PrintRun(benchmark::State& state) {
     const std::string out = Printed(printed);
     bytes = int64_t(out.size());
     // Every label on the paper, or the figures mean nothing.
-    if (qvt::MsgNum != 0 || Count(out, "Customer ") != size_t(kLabels * kCopies))
-      state.SkipWithError("not every label was printed");
     if (const char* keep = std::getenv("BENCH_PRINT_KEEP"))
       std::ofstream(keep, std::ios::binary) << out;
+    if (qvt::MsgNum != 0 || Count(out, "Customer ") != size_t(kLabels * kCopies)) {
+      state.SkipWithError("not every label was printed");
+      break;  // the timing is not to be resumed after an error
+    }
     state.ResumeTiming();
   }
   SetCounters(state, bytes);
