@@ -48,6 +48,12 @@ class LabelsPrintProgram : public labeltooltest::LabelsProgram {
 };
 
 TEST_F(LabelsPrintProgram, SendsThePrintTestsStreamsToThePort) {
+  // A file named by a path whose folders begin as QVT's switches /M and /V do.
+  const fs::path folder = root_ / "c/QVT/MEDIA/VOL";
+  fs::create_directories(folder);
+  for (const char* ext : {".LBL", ".IDX"})
+    fs::copy_file(root_ / "c/QVT" / (std::string("SIX") + ext),
+                  folder / (std::string("SIX") + ext));
   const struct {
     std::vector<std::string> args;
     const std::string& golden;
@@ -57,6 +63,8 @@ TEST_F(LabelsPrintProgram, SendsThePrintTestsStreamsToThePort) {
       {{"--marked", "--copies", "2", "--across", "4", "NINE"},
        print_goldens::kMarkedTwoFiveNineTwoCopiesFourAcross},
       {{"--lj", "--key", "LEE", "--copies", "7", "SIX"},
+       print_goldens::kLaserJetSevenLabelsFourAcross},
+      {{"--lj", "--key", "LEE", "--copies", "7", (folder / "six").string()},
        print_goldens::kLaserJetSevenLabelsFourAcross},
   };
   for (const auto& c : cases) {
