@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "qvt/labels/checklabelfile.h"
+#include "qvt/labels/filecmds.h"
 #include "qvt/labels/labelstore.h"
 #include "qvt/labels/records.h"
 #include "qvt/state/lab7file.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int16_t kMsgInvalidName = 17, kMsgNoDirectory = 47;
 constexpr int16_t kFirstLineField = 8, kMaxLines = 10, kMaxWidth = 60;
+const char kLineEndsLost[] =
+    "the data file has lost the CR of its CR LF line ends (a Linux editor?); QVT's record "
+    "screen offers to write them back";
 
 // Why another program's lock keeps this one out: message 37 says it for the record screen,
 // whose consequence (it only shows the file) follows the colon.
@@ -72,7 +76,11 @@ int OpenLabelFile(const std::string& file) {
   // Read under the lock: another program may have changed the file until it was taken.
   qvt::ReadFileFormat();
   qvt::ApplyLayout();
-  if (!qvt::LoadIndex() || !qvt::IndexFindsItsRecords()) return SayMessage(qvt::MsgNum);
+  if (!qvt::LoadIndex()) return SayMessage(qvt::MsgNum);
+  // The index of a file whose line ends an editor changed is whole, and the record screen
+  // offers to put them right: said so, not that the index is damaged.
+  if (!qvt::IndexFindsItsRecords())
+    return qvt::IndexFitsCrLfForm() ? SayText(kLineEndsLost) : SayMessage(qvt::MsgNum);
   return 0;
 }
 

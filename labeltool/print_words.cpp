@@ -15,11 +15,11 @@ const char* const kValueOptions[] = {"--margin", "--copies", "--style", "--acros
 std::optional<int32_t> NumberIn(const std::string& text) {
   int64_t n = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || end != text.data() + text.size()) {
-    if (error != std::errc::result_out_of_range) return std::nullopt;
+  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+  // Out of range, from_chars leaves n alone but still takes every digit.
+  if (error == std::errc::result_out_of_range)
     n = text.starts_with('-') ? std::numeric_limits<int64_t>::min()
                               : std::numeric_limits<int64_t>::max();
-  }
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   return int32_t(n < kMin ? kMin : n > kMax ? kMax : n);

@@ -271,7 +271,8 @@ void StartUp() {
 void StartWithoutScreen(bool laserjet, const std::function<void(const std::string&)>& say_fatal) {
   ResetState();
   pc::SetErrorHandler(FatalErrorLine(say_fatal));
-  ReadCommandLine();
+  // CommandLine stays empty: the program's own words are no switches of QVT, and a path such
+  // as /media/vol/labels would read as /M and /V, which change the LaserJet's set-up.
   ReadProgramFiles();
   SchemeList.clear();
   PrinterType = laserjet ? 1 : 0;

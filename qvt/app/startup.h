@@ -16,9 +16,9 @@ void StartUp();
 // The start of a program without a screen on top of the label program's stack: the steps that
 // a label file and a print run need (program directory, built-in texts, QVT.CFG, settings and
 // printer port, language file, layout fields, the print queue), without colours, key traps,
-// clipboard or the configuration's last file; no label file is selected. laserjet stands for
-// "/LJ". From here a fatal error is told to say_fatal (FatalErrorLine) and ends the program with
-// exit code 1.
+// clipboard, the configuration's last file or QVT's switches of the command line; no label file
+// is selected. laserjet stands for "/LJ". From here a fatal error is told to say_fatal
+// (FatalErrorLine) and ends the program with exit code 1.
 void StartWithoutScreen(bool laserjet, const std::function<void(const std::string&)>& say_fatal);
 
 // The steps that can be run and tested on their own.

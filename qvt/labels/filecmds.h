@@ -37,6 +37,9 @@ int16_t RewriteLabelFile(bool (*write_lines)());
 // not (12 as before, 7 when answered no, or that of a refused write). The caller holds the
 // file's lock.
 bool RestoreLineEnds();
+// Whether the index loaded finds every record in the CR LF form of the selected data file: an
+// editor took the CR of its line ends away, and RestoreLineEnds can put them back.
+bool IndexFitsCrLfForm();
 // Writes a new label file from the labels of a text file; the selection stays as it was.
 void ImportTextFile();
 // The import itself: the labels of the text file, in their order there, become the label file

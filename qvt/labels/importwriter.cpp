@@ -130,7 +130,11 @@ int16_t WriteImportedLabels(const NextLabel& next, const ImportEnd& end) {
   const bool complete = CloseScratch(written && refusals.First() == 0 && !end.stopped && n > 0);
   if (refusals.First() == 0 && n == 0) return kMsgNoLabel;
   if (refusals.First() == 0 && end.stopped) return kMsgCancelled;
-  if (!complete || !InstallLabelFile()) return refusals.Message();
+  if (!complete) return refusals.Message();
+  // The index's own writer reports a refused write by its result: the error is then only in
+  // LastError.
+  if (!InstallLabelFile())
+    return refusals.First() != 0 ? refusals.Message() : WriteFailureMessage();
   if (end.approximated == 0) return kMsgDone;
   PutApproximatedCount(end.approximated);
   return kMsgDoneApproximated;

@@ -50,6 +50,8 @@ std::vector<int32_t> AddressesInCrLfForm() {
   return addresses;
 }
 
+}  // namespace
+
 bool IndexFitsCrLfForm() {
   const std::vector<int32_t> records = AddressesInCrLfForm();
   FileClose(kSlotData);
@@ -60,6 +62,8 @@ bool IndexFitsCrLfForm() {
       return false;
   return true;
 }
+
+namespace {
 
 // Every line of the data file as it is read, with CR LF, into the scratch slot.
 bool WriteCrLfForm() {

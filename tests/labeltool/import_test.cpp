@@ -368,6 +368,16 @@ TEST_F(LabelsImport, AFullDiskLeavesNothingOfTheImport) {
   EXPECT_EQ(second.result.err,
             "qvt-labels: D:\\SPLIT2: There is not enough free space on the disk\n");
   EXPECT_EQ(second.left, "FILLER\n");
+
+  // Room for the data file of 300 labels (three pages), not for its index as well.
+  Write(root_ / "work/300.csv", Rows(300));
+  OnSmallDisk index;
+  ASSERT_TRUE(ImportOnSmallDisk(
+      "head -c 16384 /dev/zero >SPARE; dd if=/dev/zero of=FILLER bs=4k 2>/dev/null; rm SPARE",
+      {"import", (root_ / "work/300.csv").string(), "D:\\NEW"}, index));
+  EXPECT_EQ(index.result.exit_code, 1);
+  EXPECT_EQ(index.result.err, "qvt-labels: D:\\NEW: There is not enough free space on the disk\n");
+  EXPECT_EQ(index.left, "FILLER\n");
 }
 
 // The real program killed (SIGKILL, by strace) before each of the calls by which the PC changes

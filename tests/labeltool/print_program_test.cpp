@@ -48,6 +48,12 @@ class LabelsPrintProgram : public labeltooltest::LabelsProgram {
 };
 
 TEST_F(LabelsPrintProgram, SendsThePrintTestsStreamsToThePort) {
+  // A file named by a path whose folders begin as QVT's switches /M and /V do.
+  const fs::path folder = root_ / "c/QVT/MEDIA/VOL";
+  fs::create_directories(folder);
+  for (const char* ext : {".LBL", ".IDX"})
+    fs::copy_file(root_ / "c/QVT" / (std::string("SIX") + ext),
+                  folder / (std::string("SIX") + ext));
   const struct {
     std::vector<std::string> args;
     const std::string& golden;
@@ -57,6 +63,8 @@ TEST_F(LabelsPrintProgram, SendsThePrintTestsStreamsToThePort) {
       {{"--marked", "--copies", "2", "--across", "4", "NINE"},
        print_goldens::kMarkedTwoFiveNineTwoCopiesFourAcross},
       {{"--lj", "--key", "LEE", "--copies", "7", "SIX"},
+       print_goldens::kLaserJetSevenLabelsFourAcross},
+      {{"--lj", "--key", "LEE", "--copies", "7", (folder / "six").string()},
        print_goldens::kLaserJetSevenLabelsFourAcross},
   };
   for (const auto& c : cases) {
@@ -123,6 +131,12 @@ TEST_F(LabelsPrintProgram, ABadCommandLinePrintsNothing) {
       {{"--key", "LEE", "--copies", "99999999999", "LEE"},
        2,
        "LEE: --copies 2147483647: This value is not allowed here"},
+      {{"--key", "LEE", "--margin", "99999999999999999999", "LEE"},
+       2,
+       "LEE: --margin 2147483647: This value is not allowed here"},
+      {{"--key", "LEE", "--margin", "-99999999999999999999", "LEE"},
+       2,
+       "LEE: --margin -2147483648: This value is not allowed here"},
       {{"--key", "LEE", "--key", "lee", "LEE"}, 1, "LEE: --key lee: No key holds that text"},
       {{"--marked", "LEE"}, 1, "LEE: No label is marked"},
       {{"--marked", "NOPE"}, 1, "NOPE: No label file of that name was found"},

@@ -170,6 +170,10 @@ TEST_F(LabelsProgram, AFileThatCannotBeReadGetsOneLine) {
   Write(root_ / "c/QVT/TEXT.IDX", ".LAB114001000000000000\r\n\"A\", 50 \r\n");
   Write(root_ / "c/QVT/NOINDEX.LBL", Read(root_ / "c/QVT/ADDRESS.LBL"));
   Write(root_ / "outside/My Addresses.lbl", Read(root_ / "c/QVT/ADDRESS.LBL"));
+  std::string lf_only = Read(root_ / "c/QVT/ADDRESS.LBL");
+  std::erase(lf_only, '\r');
+  Write(root_ / "c/QVT/LFONLY.LBL", lf_only);
+  Write(root_ / "c/QVT/LFONLY.IDX", Read(root_ / "c/QVT/ADDRESS.IDX"));
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -181,6 +185,10 @@ TEST_F(LabelsProgram, AFileThatCannotBeReadGetsOneLine) {
       // An index whose address is no record's, and one that holds none.
       {{"export", "ASTRAY"}, "ASTRAY: The index file of this label file is damaged"},
       {{"list", "EMPTYIDX"}, "EMPTYIDX: The index file of this label file is damaged"},
+      // A whole index, its data file's line ends changed by an editor.
+      {{"export", "LFONLY"},
+       "LFONLY: the data file has lost the CR of its CR LF line ends (a Linux editor?); QVT's "
+       "record screen offers to write them back"},
       {{"export", "TEXT"}, "TEXT: That file is not a label file"},
       {{"export", "ADD*"}, "ADD*: Wildcards (* ?) are not allowed here"},
       {{"export", "Q:\\ADDRESS"}, "Q:\\ADDRESS: The drive is not ready or does not exist"},
