@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/cp437.h"
+
 namespace labeltool {
 
 namespace {
@@ -115,12 +117,25 @@ std::string JsonText(const LabelList& list) {
   return text + "]\n";
 }
 
+namespace {
+
+// A text as QVT's screen shows it: a control code of the code page (a label may hold one) is
+// its glyph, so that none reaches the terminal the listing is read on.
+std::string AsShown(const std::string& utf8) {
+  std::string shown;
+  for (const char c : utf8)
+    shown += uint8_t(c) < 0x20 || c == 0x7F ? pc::cp437::Utf8(uint8_t(c)) : std::string(1, c);
+  return shown;
+}
+
+}  // namespace
+
 std::string ListText(const LabelList& list) {
   std::string text;
   for (const Label& label : list.labels) {
-    text += std::string(label.marked ? "* " : "  ") + label.key + ":";
+    text += std::string(label.marked ? "* " : "  ") + AsShown(label.key) + ":";
     const size_t used = UsedLines(label.lines);
-    for (size_t n = 0; n < used; ++n) text += (n ? " / " : " ") + label.lines[n];
+    for (size_t n = 0; n < used; ++n) text += (n ? " / " : " ") + AsShown(label.lines[n]);
     text += "\n";
   }
   return text;

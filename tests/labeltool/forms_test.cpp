@@ -125,5 +125,12 @@ TEST(ListText, MarkKeyAndTheLinesInUse) {
   EXPECT_EQ(ListText(list), "* SMITH, J: Mr John Smith /  / Leeds\n  EMPTY:\n");
 }
 
+// A label's control codes are listed as the glyphs QVT's screen shows: an escape sequence in
+// a label cannot clear or retitle the terminal the listing is read on.
+TEST(ListText, ControlCodesAreTheirGlyphs) {
+  const LabelList list = OneLabel("K\x07", false, {"\x1B[2J\x1B]0;x\x07", "a\x7F\x01" "b"});
+  EXPECT_EQ(ListText(list), "  K\u2022: \u2190[2J\u2190]0;x\u2022 / a\u2302\u263Ab\n");
+}
+
 }  // namespace
 }  // namespace labeltool
