@@ -17,7 +17,8 @@ namespace labeltool {
 
 namespace {
 
-constexpr int16_t kMsgCancelled = 7, kMsgNoSuchKey = 32, kMsgStyleMarkWrong = 50;
+constexpr int16_t kMsgCancelled = 7, kMsgNoSuchKey = 32, kMsgStyleMarkWrong = 50,
+                  kMsgQueueNotLoaded = 52;
 
 // The run values of the request over those the print box offers.
 qvt::RunValues ValuesOf(const PrintRequest& request) {
@@ -114,7 +115,11 @@ int PrintOpenFile(const PrintRequest& request) {
 
 int Print(const PrintRequest& request) {
   qvt::StartWithoutScreen(request.laserjet, [](const std::string& text) { SayError(text); });
+  // The settings ask for the print queue and none is loaded: the labels go straight to the
+  // port, and the user is told so, as QVT tells it at its start.
+  const bool no_queue = qvt::MsgNum == kMsgQueueNotLoaded;
   if (int code = OpenLabelFile(request.file)) return code;
+  if (no_queue) SayMessage(kMsgQueueNotLoaded);
   return PrintOpenFile(request);
 }
 

@@ -80,6 +80,20 @@ TEST_F(LabelsPrintProgram, SendsThePrintTestsStreamsToThePort) {
   }
 }
 
+// QVT.CFG asks for the print queue, and no PRQUEUE is resident: the labels go straight to the
+// port, and the run says so as QVT says it at its start.
+TEST_F(LabelsPrintProgram, WithoutTheQueueItAsksForTheLabelsGoStraightToThePort) {
+  const fs::path config = root_ / "c/QVT/QVT.CFG";
+  std::string text = Read(config);
+  const size_t settings = text.find("1210201ENG\"");
+  ASSERT_NE(settings, std::string::npos);
+  Write(config, text.replace(settings + 1, 1, "1"));  // the queue: yes
+  Result r = Run({"print", "--key", "LEE", "--copies", "3", "--across", "2", "LEE"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "qvt-labels: LEE: The print queue is not loaded: printing directly\n");
+  EXPECT_EQ(Read(port_), print_goldens::kCurrentRecordThreeCopiesTwoAcross);
+}
+
 // A port that cannot take the job, for real: nothing attached, a device that refuses every
 // block, a port file on a full filesystem.
 TEST_F(LabelsPrintProgram, APortThatFailsEndsTheRunWithItsState) {
