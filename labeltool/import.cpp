@@ -16,6 +16,8 @@ namespace labeltool {
 
 namespace {
 
+constexpr int kMsgInvalidName = 17;
+
 // The whole file at path on this machine; false, with the line said, when it cannot be read.
 bool ReadSource(const std::string& path, std::string& text) {
   errno = 0;
@@ -96,7 +98,12 @@ int Import(const ImportRequest& request) {
     SetSubject(request.source);
     return SayText(e.what());
   }
-  if (int code = WriteLabelFiles(FileNames(request.name, labels.size()), labels)) return code;
+  const std::vector<std::string> names = FileNames(request.name, labels.size());
+  if (names.empty()) {
+    SetSubject(request.name);
+    return SayMessage(kMsgInvalidName);
+  }
+  if (int code = WriteLabelFiles(names, labels)) return code;
   if (approximated > 0) {
     SetSubject(request.name);
     SayText(std::to_string(approximated) + (approximated == 1 ? " character" : " characters") +

@@ -84,6 +84,7 @@ std::vector<std::string> FileNames(const std::string& name, size_t labels) {
   const size_t start = FileNameStart(name);
   std::string file_name = name.substr(start);
   file_name = file_name.substr(0, file_name.rfind('.'));
+  if (file_name.empty()) return {};  // a folder alone: no name to number
   const size_t digits = std::to_string(files).size();
   const std::string stem =
       name.substr(0, start) +

@@ -17,6 +17,7 @@ inline constexpr size_t kMaxFileLabels = 300;
 // The names of the files that hold labels, at most kMaxFileLabels each: name itself for one
 // file; else name with its file name cut (an extension dropped) so that it and the number fit
 // the 8 characters of a DOS name, then 1, 2, ...: "C:\LISTS\KUNDEN1", "/home/u/kunden12".
+// None when name names a folder only ("C:\QVT\").
 std::vector<std::string> FileNames(const std::string& name, size_t labels);
 
 // The label in code page 437, the characters that have no form there counted in approximated.

@@ -153,7 +153,9 @@ TEST(ImportFileNames, SeveralFilesGetNumbersWithinEightCharacters) {
     } else {
       EXPECT_EQ(names, c.names) << c.name;
     }
-  }
+  }  // A folder alone has no file name to number.
+  EXPECT_EQ(labeltool::FileNames("C:\\QVT\\", 301), std::vector<std::string>{});
+  EXPECT_EQ(labeltool::FileNames("/home/u/", 301), std::vector<std::string>{});
 }
 
 }  // namespace
