@@ -1,6 +1,7 @@
 // import: the command line, the source read whole, then the label file(s) written.
 #include "labeltool/import.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace labeltool {
 namespace {
 
 constexpr int kMsgInvalidName = 17;
+constexpr size_t kLineWidth = 60;  // the widest label line there is
 
 // The whole file at path on this machine; false, with the line said, when it cannot be read.
 bool ReadSource(const std::string& path, std::string& text) {
@@ -108,6 +110,18 @@ int Import(const ImportRequest& request) {
     SetSubject(request.name);
     SayText(std::to_string(approximated) + (approximated == 1 ? " character" : " characters") +
             " written in another form");
+  }
+  // The file keeps a longer line whole, as the text Import does, but a label shows, prints and
+  // exports 60 characters of a line: the user is told of the rest.
+  size_t long_lines = 0;
+  for (const qvt::ImportedLabel& label : labels)
+    long_lines += size_t(std::count_if(label.lines.begin(), label.lines.end(),
+                                       [](const std::string& l) { return l.size() > kLineWidth; }));
+  if (long_lines > 0) {
+    SetSubject(request.name);
+    SayText(std::to_string(long_lines) + (long_lines == 1 ? " line is" : " lines are") +
+            " longer than the 60 characters of a label line: the rest is kept in the file, but "
+            "not shown, printed or exported");
   }
   return 0;
 }

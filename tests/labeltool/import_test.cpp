@@ -199,6 +199,12 @@ TEST_F(LabelsImport, CharactersBeyondTheCodePageAreWrittenInAnotherFormAndCounte
       {"key,marked,line1\nKjøbmand,yes,Straße\n", "* Kjobmand: Straße\n",
        "qvt-labels: NEW: 1 character written in another form\n"},
       {"Müller ½ ░\n", "  ░: Müller ½ ░\n", ""},
+      // Characters, not bytes, count against the line's 60.
+      {"Zoë " + std::string(56, 'x') + "," + std::string(61, 'y') + "\n",
+       "  " + std::string(56, 'x') + ": Zoë " + std::string(56, 'x') + " / " +
+           std::string(60, 'y') + "\n",
+       "qvt-labels: NEW: 1 line is longer than the 60 characters of a label line: the rest is kept "
+       "in the file, but not shown, printed or exported\n"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(root_ / "c/QVT/NEW.LBL");
