@@ -20,9 +20,13 @@ uint8_t HostAttributes(const std::string& path, bool directory) {
   uint8_t attributes = directory ? kAttrDirectory : kAttrArchive;
   struct stat st;
   // Only a program's link is still a link here (Classify): the binary is not the drive's to
-  // change.
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) attributes |= kAttrReadOnly;
-  if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  // change. Of anything else the entry's own stat tells the permission.
+  bool seen = lstat(path.c_str(), &st) == 0;
+  if (seen && S_ISLNK(st.st_mode)) {
+    attributes |= kAttrReadOnly;
+    seen = stat(path.c_str(), &st) == 0;
+  }
+  if (seen && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
   uint8_t kept;
   if (getxattr(path.c_str(), kAttributeName, &kept, 1) == 1)
     attributes = (attributes & ~kKeptBits) | (kept & kKeptBits);
