@@ -167,6 +167,8 @@ void ResetDrives();
 
 // The attribute byte of an existing host entry.
 uint8_t HostAttributes(const std::string& path, bool directory);
+// The same for an entry whose lstat is at hand.
+uint8_t EntryAttributes(const std::string& path, struct stat st, bool directory);
 int16_t SetHostAttributes(const std::string& path, uint8_t attributes);
 
 // --- Locks (dos_locks.cpp) ---
