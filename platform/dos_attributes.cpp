@@ -16,17 +16,26 @@ constexpr const char* kAttributeName = "user.dos.attributes";
 constexpr uint8_t kKeptBits = kAttrHidden | kAttrSystem | kAttrArchive;
 }  // namespace
 
-uint8_t HostAttributes(const std::string& path, bool directory) {
+uint8_t EntryAttributes(const std::string& path, struct stat st, bool directory) {
   uint8_t attributes = directory ? kAttrDirectory : kAttrArchive;
-  struct stat st;
   // Only a program's link is still a link here (Classify): the binary is not the drive's to
-  // change.
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) attributes |= kAttrReadOnly;
-  if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  // change. Of anything else the entry's own stat tells the permission.
+  bool seen = true;
+  if (S_ISLNK(st.st_mode)) {
+    attributes |= kAttrReadOnly;
+    seen = stat(path.c_str(), &st) == 0;
+  }
+  if (seen && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
   uint8_t kept;
   if (getxattr(path.c_str(), kAttributeName, &kept, 1) == 1)
     attributes = (attributes & ~kKeptBits) | (kept & kKeptBits);
   return attributes;
+}
+
+uint8_t HostAttributes(const std::string& path, bool directory) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return directory ? kAttrDirectory : kAttrArchive;
+  return EntryAttributes(path, st, directory);
 }
 
 int16_t SetHostAttributes(const std::string& path, uint8_t attributes) {

@@ -69,6 +69,7 @@ int16_t DriveRoot(int drive, std::string& root) {
   }
   root = d.root;
   d.ready_in = d.root_in = g_call_run;
+  NoteDirLook(d.root, st);  // the host directory's stat is its root's: links are followed
   return kErrNone;
 }
 

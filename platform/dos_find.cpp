@@ -52,7 +52,10 @@ int16_t NextMatch(FindState& state, FindEntry& entry, bool fresh, bool& found) {
       if (lstat(path.c_str(), &st) != 0) continue;
       detail::Kind kind = detail::ClassifyEntry(path, st, root, target);
       if (kind == detail::Kind::None) continue;
-      attributes = detail::HostAttributes(target, kind == detail::Kind::Directory);
+      const bool directory = kind == detail::Kind::Directory;
+      // A link inside the drive has the attributes of where it leads.
+      attributes = target == path ? detail::EntryAttributes(path, st, directory)
+                                  : detail::HostAttributes(target, directory);
       // The size is the entry's own unless it is a link.
       if (kind == detail::Kind::File && (!S_ISLNK(st.st_mode) || stat(target.c_str(), &st) == 0))
         size = int32_t(std::min<off_t>(st.st_size, INT32_MAX));

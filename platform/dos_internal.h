@@ -131,6 +131,9 @@ struct HostEntry {
 // the entries stand for is not checked here (see Classify). A listing is kept for a while and
 // given again while the directory has not changed (see ForgetListings).
 std::vector<HostEntry> ListDir(const std::string& dir);
+// Notes the stat of a directory (links followed) just taken in the run of a DOS call, so that
+// a listing of it in the same run does not ask the host again.
+void NoteDirLook(const std::string& dir, const struct stat& st);
 
 enum class Kind { None, File, Directory };
 // What a host path stands for on a drive: symlinks count only when they lead to a file or a
@@ -164,6 +167,8 @@ void ResetDrives();
 
 // The attribute byte of an existing host entry.
 uint8_t HostAttributes(const std::string& path, bool directory);
+// The same for an entry whose lstat is at hand.
+uint8_t EntryAttributes(const std::string& path, struct stat st, bool directory);
 int16_t SetHostAttributes(const std::string& path, uint8_t attributes);
 
 // --- Locks (dos_locks.cpp) ---

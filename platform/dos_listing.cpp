@@ -8,6 +8,9 @@
 // tick bounds how long that goes unseen. What the program itself changes in a directory drops
 // the kept listings at once, and a call that fails drops every listing that was given again
 // from the keep: what the call met may be what such a listing no longer shows.
+//
+// Within the run of one DOS call the directory is looked at once: the look that found it on
+// the way (the drive's root, a directory of the path) is the listing's look as well.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -33,6 +36,23 @@ struct KeptListing {
 
 std::array<KeptListing, 4> g_kept;
 size_t g_next = 0;  // the one a new listing replaces
+
+// The directory looked at last in the run of a DOS call, as it was then.
+struct DirLook {
+  std::string dir;
+  struct stat st {};
+  uint64_t run = 0;
+};
+DirLook g_look;
+
+// The directory's stat: the one noted in the run going on, else the host's.
+bool LookAt(const std::string& dir, struct stat& st) {
+  if (g_call_run != 0 && g_look.run == g_call_run && g_look.dir == dir) {
+    st = g_look.st;
+    return true;
+  }
+  return stat(dir.c_str(), &st) == 0;
+}
 
 bool Same(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -65,7 +85,7 @@ std::vector<HostEntry> ReadDir(const std::string& dir) {
 
 std::vector<HostEntry> ListDir(const std::string& dir) {
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (!LookAt(dir, st) || !S_ISDIR(st.st_mode)) return {};
   auto kept = std::find_if(g_kept.begin(), g_kept.end(),
                            [&](const KeptListing& k) { return k.dir == dir; });
   if (kept != g_kept.end() && StillAsListed(*kept, st)) {
@@ -80,8 +100,13 @@ std::vector<HostEntry> ListDir(const std::string& dir) {
   return kept->entries;
 }
 
+void NoteDirLook(const std::string& dir, const struct stat& st) {
+  if (g_call_run != 0) g_look = DirLook{dir, st, g_call_run};
+}
+
 void ForgetListings() {
   g_kept = {};
+  g_look = DirLook{};
 }
 
 void ForgetListingsGivenAgain() {

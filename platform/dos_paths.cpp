@@ -63,6 +63,7 @@ Found Lookup(const std::string& dir, const std::string& dos, const std::string& 
   }
   entry = Child(dir, host);
   kind = seen ? ClassifyEntry(entry, st, root, path) : Kind::None;
+  if (kind == Kind::Directory && !S_ISLNK(st.st_mode)) NoteDirLook(entry, st);
   return kind == Kind::None ? Found::Refused : Found::Yes;
 }
 

@@ -108,6 +108,39 @@ TEST_F(DosTest, ALinkOutOfTheDriveToAProgramIsAReadOnlyProgramFile) {
   EXPECT_TRUE(fs::is_symlink(Host("c/QVT/PROG.COM")));
 }
 
+// A search and a look at one name give an entry the same attributes: read-only from the host's
+// permission of the file itself, and of a link inside the drive from the file it leads to.
+TEST_F(DosTest, ASearchGivesTheAttributesOfWhatAnEntryStandsFor) {
+  struct Case {
+    const char* what;
+    fs::perms file_mode;  // of c/real.txt
+    bool through_link;    // the entry looked at is c/LINK.TXT, leading to c/real.txt
+    uint8_t attributes;
+  } cases[] = {
+      {"a file", fs::perms(0644), false, pc::dos::kAttrArchive},
+      {"a file of mode 0444", fs::perms(0444), false,
+       pc::dos::kAttrReadOnly | pc::dos::kAttrArchive},
+      {"a link to a file", fs::perms(0644), true, pc::dos::kAttrArchive},
+      {"a link to a file of mode 0444", fs::perms(0444), true,
+       pc::dos::kAttrReadOnly | pc::dos::kAttrArchive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Host("c"));
+    Put("c/real.txt", "text");
+    fs::permissions(Host("c/real.txt"), c.file_mode);
+    if (c.through_link) fs::create_symlink(Host("c/real.txt"), Host("c/LINK.TXT"));
+    const char* name = c.through_link ? "LINK.TXT" : "REAL.TXT";
+    pc::dos::FindState state;
+    pc::dos::FindEntry entry;
+    ASSERT_TRUE(pc::dos::FindFirst(name, 0x37, state, entry));
+    EXPECT_EQ(entry.name, name);
+    EXPECT_EQ(entry.size, 4);
+    EXPECT_EQ(entry.attributes, c.attributes);
+    EXPECT_EQ(pc::dos::GetAttributes(name), c.attributes);
+  }
+}
+
 TEST_F(DosTest, BadNamesAreRefused) {
   struct Case {
     const char* name;
