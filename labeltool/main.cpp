@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
   for (const labeltool::Command& c : kCommands)
     if (word == c.name) command = &c;
   if (!command) return UsageError("unknown command " + word);
+  // "qvt-labels import --help" asks what the command takes: the usage text, as --help alone.
+  if (argc == 3 && std::string(argv[2]) == "--help")
+    return *pc::AnswerHelpOrVersion(argc - 1, argv + 1, name, Usage());
   if (command->read_words) {
     std::string why;
     const std::function<int()> run = command->read_words({argv + 2, argv + argc}, why);

@@ -333,4 +333,16 @@ TEST_F(LabelsProgram, ACommandLineWithoutACommandAndItsFileIsAUsageError) {
   EXPECT_EQ(Run({"export", "--json", "--json", "ADDRESS"}).exit_code, 0);
 }
 
+// --help after a command is the usage text, as --help alone is; it runs nothing.
+TEST_F(LabelsProgram, HelpAfterACommandIsTheUsageText) {
+  const Result help = Run({"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  for (const char* command : {"export", "import", "list", "print"}) {
+    Result r = Run({command, "--help"});
+    EXPECT_EQ(r.exit_code, 0) << command;
+    EXPECT_EQ(r.out, help.out) << command;
+    EXPECT_EQ(r.err, "") << command;
+  }
+}
+
 }  // namespace
