@@ -14,20 +14,11 @@
 namespace {
 
 const labeltool::Command kCommands[] = {
-    {"export",
-     "export [--csv | --vcard | --json] FILE",
-     {"--csv", "--vcard", "--json"},
-     labeltool::Export},
-    {"import",
-     "import [--header] [--key C] [--lines C] [--split] SOURCE NAME",
-     {},
-     nullptr,
+    {"export", labeltool::kExportUsage, labeltool::ReadExportCommand},
+    {"import", "import [--header] [--key C] [--lines C] [--split] SOURCE NAME",
      labeltool::ReadImportCommand},
-    {"list", "list FILE", {}, labeltool::List},
-    {"print",
-     "print [--marked | --key KEY ...] [--copies N ...] [--lj] FILE",
-     {},
-     nullptr,
+    {"list", labeltool::kListUsage, labeltool::ReadListCommand},
+    {"print", "print [--marked | --key KEY ...] [--copies N ...] [--lj] FILE",
      labeltool::ReadPrintCommand},
 };
 
@@ -91,28 +82,8 @@ int main(int argc, char** argv) {
   // "qvt-labels import --help" asks what the command takes: the usage text, as --help alone.
   if (argc == 3 && std::string(argv[2]) == "--help")
     return *pc::AnswerHelpOrVersion(argc - 1, argv + 1, name, Usage());
-  if (command->read_words) {
-    std::string why;
-    const std::function<int()> run = command->read_words({argv + 2, argv + argc}, why);
-    if (!run) return UsageError(why);
-    return RunOnThePc(argc, argv, run);
-  }
-
-  std::string option;
-  std::vector<std::string> files;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (!arg.starts_with("--")) {
-      files.push_back(arg);
-      continue;
-    }
-    bool known = false;
-    for (const std::string& o : command->options) known = known || arg == o;
-    if (!known) return pc::RefuseOption(name, arg);
-    if (!option.empty() && option != arg)
-      return UsageError(std::string("usage: ") + name + " " + command->usage);
-    option = arg;
-  }
-  if (files.size() != 1) return UsageError(std::string("usage: ") + name + " " + command->usage);
-  return RunOnThePc(argc, argv, [&] { return command->run(option, files[0]); });
+  std::string why;
+  const std::function<int()> run = command->read_words({argv + 2, argv + argc}, why);
+  if (!run) return UsageError(why);
+  return RunOnThePc(argc, argv, run);
 }
