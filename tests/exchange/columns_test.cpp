@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/error.h"
+#include "exchange_fixture.h"
 
 namespace {
 
@@ -16,12 +16,7 @@ const exchange::Row kHeader = {"Name", " Street ", "PLZ", "Ort", "E-Mail", "Name
 
 template <typename Columns>
 std::string Refusal(const char* asked, const Columns& columns) {
-  try {
-    exchange::SelectColumns(asked, columns);
-  } catch (const exchange::Error& error) {
-    return error.what();
-  }
-  return "";
+  return exchangetest::Refusal([&] { exchange::SelectColumns(asked, columns); });
 }
 
 TEST(SelectColumns, TakesNumbersRangesAndNames) {

@@ -4,36 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exchange/error.h"
 #include "exchange/text.h"
+#include "exchange_fixture.h"
 
 namespace {
+
+using exchangetest::Fixture;
+
+// The message ReadCsv refuses the text with, empty when it reads it.
+std::string Refusal(const std::string& text) {
+  return exchangetest::Refusal([&] { exchange::ReadCsv(text); });
+}
 
 using namespace std::string_literals;
 using exchange::Row;
 using Rows = std::vector<Row>;
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(TEST_SOURCE_DIR) + "/exchange/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// The message ReadCsv refuses the text with, empty when it reads it.
-std::string Refusal(const std::string& text) {
-  try {
-    exchange::ReadCsv(text);
-  } catch (const exchange::Error& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(CsvReader, ReadsTheRecordsOfRfc4180) {
   const struct {

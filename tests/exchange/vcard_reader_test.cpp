@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,28 +11,19 @@
 #include "exchange/error.h"
 #include "exchange/label_lines.h"
 #include "exchange/text.h"
+#include "exchange_fixture.h"
 
 namespace {
 
-using namespace std::string_literals;
-using Lines = std::vector<std::string>;
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(TEST_SOURCE_DIR) + "/exchange/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using exchangetest::Fixture;
 
 // The message ReadVcards refuses the text with, empty when it reads it.
 std::string Refusal(const std::string& text) {
-  try {
-    exchange::ReadVcards(text);
-  } catch (const exchange::Error& error) {
-    return error.what();
-  }
-  return "";
+  return exchangetest::Refusal([&] { exchange::ReadVcards(text); });
 }
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
 
 // The one card of the text, with these lines between its BEGIN and its END.
 exchange::Person OnlyCard(const std::string& properties) {
