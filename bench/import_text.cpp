@@ -5,15 +5,13 @@
 //   build/bench/import_text [--benchmark_repetitions=5]   (TMPDIR chooses the disk)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/cat_peer.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -85,20 +83,9 @@ void BM_Import(benchmark::State& state) {
 // The same file read by cat, started as a program of its own, into /dev/null.
 void BM_Cat(benchmark::State& state) {
   Machine m;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::string path = m.text.string();
-  char cat[] = "cat";
-  char* argv[] = {cat, path.data(), nullptr};
-  for (auto _ : state) {
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) != 0 ||
-        waitpid(child, &status, 0) != child || status != 0)
-      state.SkipWithError("cat failed");
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  bench::CatPeer cat(m.text.string(), "/dev/null", O_WRONLY);
+  for (auto _ : state)
+    if (!cat.Run()) state.SkipWithError("cat failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(m.text)));
   state.counters["labels"] = kLabels;  // the labels in the file: one column for both
 }

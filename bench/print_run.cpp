@@ -14,9 +14,6 @@
 // bytes of the last run, for the benchmarks that draw them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +21,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/cat_peer.h"
 #include "labeltool/print.h"
 #include "labeltool/say.h"
 #include "platform/headless.h"
@@ -175,24 +173,14 @@ void Cat(benchmark::State& state) {
   const std::string job = (top / "job.prn").string(), out = (printed / "JOB00001.PRN").string();
   std::ofstream(job, std::ios::binary) << Printed(printed);
   const int64_t bytes = int64_t(fs::file_size(job));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  char cat[] = "cat";
-  std::string source = job;
-  char* argv[] = {cat, source.data(), nullptr};
+  bench::CatPeer cat(job, out, O_WRONLY | O_CREAT | O_TRUNC);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(printed);
     fs::create_directories(printed);
     state.ResumeTiming();
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) != 0 ||
-        waitpid(child, &status, 0) != child || status != 0)
-      state.SkipWithError("cat failed");
+    if (!cat.Run()) state.SkipWithError("cat failed");
   }
-  posix_spawn_file_actions_destroy(&actions);
   SetCounters(state, bytes);
   fs::remove_all(top);
 }
